@@ -1,0 +1,118 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/Animator.h"
+#include "engine/Renderer.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine()
+    : prefs_(std::make_unique<MemoryPrefStore>()),
+      audio_(std::make_unique<SilentAudio>()),
+      host_(std::make_unique<NullHost>()) {
+    previous_ = g_current;
+    g_current = this;
+    animators_.reserve(32);
+}
+
+Engine::~Engine() {
+    // The tree goes first, while every service its components may call is still here.
+    scene.Unload();
+    g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) {
+        std::abort();
+    }
+    return *g_current;
+}
+
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
+
+void Engine::UnregisterAnimator(Animator* a) {
+    std::erase(animators_, a);
+}
+
+void Engine::ObjectDestroyed(const SceneObject& root, const std::vector<Component*>& components) {
+    for (Component* c : components) {
+        scheduler.ForgetOwner(c);
+    }
+    // Tweens target objects; the subtree's objects are all going.
+    struct Walk {
+        static void Kill(TweenManager& tw, const SceneObject& o) {
+            tw.Kill(o);
+            for (const auto& child : o.Children()) {
+                Kill(tw, *child);
+            }
+        }
+    };
+    Walk::Kill(tweens, root);
+    events.Forget(root);
+}
+
+void Engine::Step(float dt) {
+    time.Advance(dt);
+    clock.Advance(dt);
+    input.BeginFrame();
+    // Host callbacks arrive between frames, before this frame's steps.
+    HostCallback cb;
+    while (host_->PopCallback(cb)) {
+        if (SceneObject* target = scene.FindByName(cb.objectName)) {
+            target->SendMessage(cb.method, cb.text);
+        }
+    }
+    // Waits started during this frame count from the frame's time.
+    scheduler.SetNow(time.time);
+    events.Process(input);
+    scene.RunFirstRuns();
+    scene.RunUpdates(time.deltaTime);
+    scheduler.Tick(time.time);
+    tweens.Step(time.deltaTime);
+    for (size_t i = 0; i < animators_.size(); ++i) {
+        Animator* a = animators_[i];
+        if (a->IsActive()) {
+            a->Step(time.deltaTime);
+        }
+    }
+}
+
+void Engine::Draw(Renderer& renderer) {
+    DrawScene(scene, renderer, clearColor);
+    for (const std::string& path : captures_) {
+        if (!renderer.SavePng(path)) {
+            log.Write("merrow: cannot write the screenshot " + path);
+        }
+    }
+    captures_.clear();
+    renderer.End();
+}
+
+void Engine::EndFrame() {
+    scheduler.EndOfFrame();
+    // A capture asked for without a renderer cannot be honoured; it is not kept for later.
+    captures_.clear();
+    scene.ApplyDestroys();
+}
+
+void Engine::Frame(float dt, Renderer* renderer) {
+    Step(dt);
+    if (renderer) {
+        Draw(*renderer);
+    }
+    EndFrame();
+}
+
+void Engine::ApplicationPaused(bool paused) {
+    scene.ApplicationPaused(paused);
+}
+
+}  // namespace engine

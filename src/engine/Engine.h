@@ -1,0 +1,98 @@
+#pragma once
+// The engine: the services the game runs on (scene, time, scheduler, tweens, animators, input,
+// user-interface events, audio, preference store, resources, random generator, clock, platform
+// facts, screen capture and the host) and the frame that drives them. One engine is current at a
+// time; the game's static services reach the platform through it, and a test builds its own
+// with an in-memory store and a recording host.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/EventSystem.h"
+#include "engine/Host.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/PrefStore.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+
+namespace engine {
+
+class Animator;
+class Renderer;
+
+class Engine {
+public:
+    // Without services given, the engine uses an in-memory store, silence and a host that
+    // answers nothing.
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // Services that a run may replace before the scene loads.
+    void SetPrefStore(std::unique_ptr<PrefStore> store) { prefs_ = std::move(store); }
+    void SetAudio(std::unique_ptr<AudioDevice> device) { audio_ = std::move(device); }
+    void SetHost(std::unique_ptr<Host> host) { host_ = std::move(host); }
+    PrefStore& prefs() { return *prefs_; }
+    AudioDevice& audio() { return *audio_; }
+    Host& host() { return *host_; }
+
+    // One frame of `dt` seconds: input, host callbacks, first runs, frame steps, delayed calls
+    // and sequences, tweens, animators. Drawing (when there is a renderer) and the end of the
+    // frame follow.
+    void Step(float dt);
+    // Draws the frame, writes the captures asked for, and presents it.
+    void Draw(Renderer& renderer);
+    // Sequences waiting for the end of the frame, then deferred destruction.
+    void EndFrame();
+    // Step, draw and end the frame in one call.
+    void Frame(float dt, Renderer* renderer);
+    // The application goes to the background (true) or comes back (false).
+    void ApplicationPaused(bool paused);
+
+    // Asks for a PNG of the frame once it is drawn.
+    void RequestCapture(std::string path) { captures_.push_back(std::move(path)); }
+    bool HasPendingCapture() const { return !captures_.empty(); }
+    Color clearColor = Color::Black();
+
+    bool IsPointerOverControl() { return events.IsPointerOverControl(input, time.frameCount); }
+
+    void RegisterAnimator(Animator* a) { animators_.push_back(a); }
+    void UnregisterAnimator(Animator* a);
+    // Called by the scene when an object and its subtree are destroyed.
+    void ObjectDestroyed(const SceneObject& root, const std::vector<Component*>& components);
+
+    Time time;
+    Input input;
+    Random random;
+    Clock clock;
+    Platform platform;
+    Scheduler scheduler;
+    TweenManager tweens;
+    Resources resources;
+    Log log;
+    Scene scene;
+    EventSystem events{scene};
+
+private:
+    std::unique_ptr<PrefStore> prefs_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<Host> host_;
+    std::vector<Animator*> animators_;
+    std::vector<std::string> captures_;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace engine

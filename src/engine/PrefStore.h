@@ -1,0 +1,71 @@
+#pragma once
+// The key/value preference store of the platform: string values under string keys, kept per
+// installation. A set of several entries is applied as one atomic change.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class PrefStore {
+public:
+    virtual ~PrefStore() = default;
+    virtual bool Has(std::string_view key) const = 0;
+    virtual std::string Get(std::string_view key, std::string_view defaultValue) const = 0;
+    // Every entry of one call is written together or not at all.
+    virtual void Set(const std::vector<std::pair<std::string, std::string>>& entries) = 0;
+    void Set(std::string key, std::string value) { Set({{std::move(key), std::move(value)}}); }
+    // Makes pending writes durable now.
+    virtual void Flush() = 0;
+    virtual std::vector<std::string> Keys() const = 0;
+};
+
+class MemoryPrefStore : public PrefStore {
+public:
+    bool Has(std::string_view key) const override;
+    std::string Get(std::string_view key, std::string_view defaultValue) const override;
+    using PrefStore::Set;
+    void Set(const std::vector<std::pair<std::string, std::string>>& entries) override;
+    void Flush() override { ++flushes_; }
+    std::vector<std::string> Keys() const override;
+    int Flushes() const { return flushes_; }
+    // Direct access for tests that tamper with stored values.
+    std::map<std::string, std::string, std::less<>>& Raw() { return values_; }
+
+private:
+    std::map<std::string, std::string, std::less<>> values_;
+    int flushes_ = 0;
+};
+
+// The desktop store: one SQLite file, every set one transaction with full synchronous writes,
+// so a crash or a kill leaves either the old or the new entries, never a mix. A file that
+// cannot be opened as a store is moved aside as "<file>.corrupt" and a fresh one is started.
+class SqlitePrefStore : public PrefStore {
+public:
+    explicit SqlitePrefStore(const std::string& path);
+    ~SqlitePrefStore() override;
+    SqlitePrefStore(const SqlitePrefStore&) = delete;
+    SqlitePrefStore& operator=(const SqlitePrefStore&) = delete;
+
+    bool Has(std::string_view key) const override;
+    std::string Get(std::string_view key, std::string_view defaultValue) const override;
+    using PrefStore::Set;
+    void Set(const std::vector<std::pair<std::string, std::string>>& entries) override;
+    void Flush() override;
+    std::vector<std::string> Keys() const override;
+
+    // Whether the file on disk was damaged and kept aside when the store opened.
+    bool RecoveredFromDamage() const { return recovered_; }
+    bool IsOpen() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool recovered_ = false;
+};
+
+}  // namespace engine

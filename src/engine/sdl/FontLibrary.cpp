@@ -1,0 +1,166 @@
+#include "engine/sdl/FontLibrary.h"
+
+#include <cstdint>
+
+#include "engine/Log.h"
+
+namespace engine::sdl {
+
+namespace {
+
+// Decodes one UTF-8 sequence at `i`, advancing it; malformed bytes read as U+FFFD.
+uint32_t NextCodepoint(std::string_view s, size_t& i) {
+    unsigned char c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) {
+        return c;
+    }
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0) {
+        return 0xFFFD;
+    }
+    uint32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+}  // namespace
+
+FontLibrary::FontLibrary(Log& log) : log_(log) {
+    fcReady_ = FcInit() == FcTrue;
+}
+
+FontLibrary::~FontLibrary() {
+    open_.clear();
+}
+
+FontLibrary::Script FontLibrary::Classify(std::string_view text) {
+    Script script = Script::Latin;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = NextCodepoint(text, i);
+        if ((cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0x1100 && cp <= 0x11FF) ||
+            (cp >= 0x3130 && cp <= 0x318F)) {
+            return Script::Korean;
+        }
+        if (cp >= 0x3040 && cp <= 0x30FF) {
+            return Script::Japanese;
+        }
+        if ((cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
+            (cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF00 && cp <= 0xFFEF)) {
+            script = Script::Han;
+        }
+    }
+    return script;
+}
+
+const FontLibrary::Face* FontLibrary::Find(Script script, bool bold) {
+    std::string key = std::to_string(static_cast<int>(script)) + (bold ? "b" : "r");
+    if (script == Script::Han) {
+        key += languageHint_;
+    }
+    if (auto it = faces_.find(key); it != faces_.end()) {
+        return it->second.file.empty() ? nullptr : &it->second;
+    }
+    Face face;
+    if (fcReady_) {
+        std::string query;
+        uint32_t probe = 0;
+        switch (script) {
+            case Script::Latin:
+                query = "DejaVu Sans";
+                break;
+            case Script::Japanese:
+                query = "sans-serif:lang=ja";
+                probe = 0x3042;  // hiragana a
+                break;
+            case Script::Korean:
+                query = "sans-serif:lang=ko";
+                probe = 0xAC00;  // hangul ga
+                break;
+            case Script::Han:
+                query = "sans-serif:lang=" +
+                        (languageHint_.empty() ? std::string("zh-cn") : languageHint_);
+                probe = 0x4E2D;  // the Han character for "middle"
+                break;
+        }
+        if (bold) {
+            query += ":weight=bold";
+        }
+        FcPatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str())));
+        if (pattern) {
+            FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+            FcDefaultSubstitute(pattern.get());
+            FcResult result;
+            FcPatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+            FcChar8* file = nullptr;
+            if (match && FcPatternGetString(match.get(), FC_FILE, 0, &file) == FcResultMatch) {
+                FcCharSet* cs = nullptr;
+                bool covers = probe == 0 || (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &cs) ==
+                                                 FcResultMatch &&
+                                             FcCharSetHasChar(cs, probe));
+                if (covers) {
+                    face.file = reinterpret_cast<const char*>(file);
+                    int index = 0;
+                    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+                    face.index = index;
+                    int weight = FC_WEIGHT_REGULAR;
+                    FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight);
+                    face.hasBold = weight >= FC_WEIGHT_BOLD;
+                }
+            }
+        }
+    }
+    if (face.file.empty()) {
+        log_.WarnOnce("font" + key, "merrow: no font found for '" + key +
+                                        "' text (looked up through fontconfig); such labels "
+                                        "fall back to the Latin font");
+    }
+    auto [it, inserted] = faces_.emplace(key, face);
+    return it->second.file.empty() ? nullptr : &it->second;
+}
+
+TTF_Font* FontLibrary::Open(const Face& face, bool synthBold) {
+    std::string key = face.file + "#" + std::to_string(face.index) + (synthBold ? "+b" : "");
+    if (auto it = open_.find(key); it != open_.end()) {
+        return it->second.get();
+    }
+    FontPtr font(TTF_OpenFontIndex(face.file.c_str(), 32, face.index));
+    if (!font) {
+        log_.WarnOnce("open" + key,
+                      "merrow: cannot open the font " + face.file + ": " + TTF_GetError());
+        open_.emplace(key, nullptr);
+        return nullptr;
+    }
+    if (synthBold) {
+        TTF_SetFontStyle(font.get(), TTF_STYLE_BOLD);
+    }
+    TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT);
+    TTF_Font* raw = font.get();
+    open_.emplace(key, std::move(font));
+    return raw;
+}
+
+TTF_Font* FontLibrary::Get(std::string_view text, int pixels, bool bold) {
+    Script script = Classify(text);
+    const Face* face = Find(script, bold);
+    if (!face && script != Script::Latin) {
+        face = Find(Script::Latin, bold);
+    }
+    if (!face) {
+        return nullptr;
+    }
+    TTF_Font* font = Open(*face, bold && !face->hasBold);
+    if (!font) {
+        return nullptr;
+    }
+    if (TTF_FontHeight(font) <= 0 || pixels != TTF_FontHeight(font)) {
+        TTF_SetFontSize(font, pixels < 1 ? 1 : pixels);
+    }
+    return font;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,41 @@
+#include "engine/sdl/SdlSystem.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+namespace engine::sdl {
+
+SdlSystem::SdlSystem(bool video) : video_(video) {
+    // The board follows one finger; mouse events made from touches are not wanted twice, and a
+    // mouse does not make touches (the input layer treats either as the one pointer).
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER;
+    if (video) {
+        flags |= SDL_INIT_VIDEO;
+    }
+    if (SDL_Init(flags) != 0) {
+        error_ = SDL_GetError();
+        return;
+    }
+    if (TTF_Init() != 0) {
+        error_ = TTF_GetError();
+        return;
+    }
+    ttf_ = true;
+    IMG_Init(IMG_INIT_PNG);
+    ok_ = true;
+}
+
+SdlSystem::~SdlSystem() {
+    IMG_Quit();
+    if (ttf_) {
+        TTF_Quit();
+    }
+    SDL_Quit();
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,27 @@
+#pragma once
+// Initialises the SDL libraries for the life of the object: video only for a window, text and
+// images always (headless screenshots use them too).
+
+#include <string>
+
+namespace engine::sdl {
+
+class SdlSystem {
+public:
+    // `video` asks for the video subsystem; on failure `Ok()` is false and `Error()` says why.
+    explicit SdlSystem(bool video);
+    ~SdlSystem();
+    SdlSystem(const SdlSystem&) = delete;
+    SdlSystem& operator=(const SdlSystem&) = delete;
+
+    bool Ok() const { return ok_; }
+    const std::string& Error() const { return error_; }
+
+private:
+    bool ok_ = false;
+    bool video_ = false;
+    bool ttf_ = false;
+    std::string error_;
+};
+
+}  // namespace engine::sdl

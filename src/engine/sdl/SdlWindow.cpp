@@ -1,0 +1,159 @@
+#include "engine/sdl/SdlWindow.h"
+
+#include <thread>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+
+namespace engine::sdl {
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, int height,
+                                           bool softwareRenderer, Log& log,
+                                           const Resources& resources, std::string& error) {
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      width, height,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!w->window_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w->window_.get(), 180, 240);
+    w->renderer_ = SdlRenderer::ForWindow(w->window_.get(), softwareRenderer, log, resources);
+    if (!w->renderer_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    return w;
+}
+
+float SdlWindow::PixelRatioX() const {
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window_.get(), &ww, &wh);
+    renderer_->OutputSize(pw, ph);
+    return ww > 0 ? static_cast<float>(pw) / ww : 1;
+}
+
+float SdlWindow::PixelRatioY() const {
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window_.get(), &ww, &wh);
+    renderer_->OutputSize(pw, ph);
+    return wh > 0 ? static_cast<float>(ph) / wh : 1;
+}
+
+WindowEvents SdlWindow::Pump(Input& input) {
+    WindowEvents out;
+    float rx = PixelRatioX();
+    float ry = PixelRatioY();
+    int pw = 1, ph = 1;
+    renderer_->OutputSize(pw, ph);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                out.quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    out.resized = true;
+                    rx = PixelRatioX();
+                    ry = PixelRatioY();
+                    renderer_->OutputSize(pw, ph);
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized_) {
+                    minimized_ = true;
+                    out.enteredBackground = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimized_) {
+                    minimized_ = false;
+                    out.enteredForeground = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    out.quit = true;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                out.enteredBackground = true;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                out.enteredForeground = true;
+                break;
+            case SDL_APP_TERMINATING:
+                out.quit = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    input.PointerDown({e.button.x * rx, e.button.y * ry});
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    input.PointerUp({e.button.x * rx, e.button.y * ry});
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                    input.PointerMove({e.motion.x * rx, e.motion.y * ry});
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // The first finger is the pointer; further fingers are reported as touches.
+                Vec2 p{e.tfinger.x * pw, e.tfinger.y * ph};
+                int id = static_cast<int>(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN && !hasPrimaryFinger_) {
+                    hasPrimaryFinger_ = true;
+                    primaryFinger_ = e.tfinger.fingerId;
+                }
+                if (hasPrimaryFinger_ && e.tfinger.fingerId == primaryFinger_) {
+                    if (e.type == SDL_FINGERDOWN) {
+                        input.PointerDown(p);
+                    } else if (e.type == SDL_FINGERMOTION) {
+                        input.PointerMove(p);
+                    } else {
+                        input.PointerUp(p);
+                        hasPrimaryFinger_ = false;
+                    }
+                } else {
+                    int finger = id == 0 ? 1 : id;
+                    if (e.type == SDL_FINGERDOWN) {
+                        input.FingerDown(finger, p);
+                    } else if (e.type == SDL_FINGERMOTION) {
+                        input.FingerMove(finger, p);
+                    } else {
+                        input.FingerUp(finger, p);
+                    }
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (!e.key.repeat &&
+                    (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
+                    input.BackKey();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return out;
+}
+
+void SdlWindow::Pace(int targetFps) {
+    using clock = std::chrono::steady_clock;
+    auto period = std::chrono::nanoseconds(1000000000LL / std::max(1, targetFps));
+    auto now = clock::now();
+    if (renderer_->HasVsync()) {
+        nextFrame_ = now;
+        return;
+    }
+    if (nextFrame_ == clock::time_point{} || now - nextFrame_ > period * 4) {
+        // First frame, or far behind (a stall): start the rhythm again from now.
+        nextFrame_ = now + period;
+        return;
+    }
+    if (nextFrame_ > now) {
+        std::this_thread::sleep_until(nextFrame_);
+    }
+    nextFrame_ += period;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,55 @@
+#pragma once
+// The game's window: resizable, portrait by default, with its renderer, the translation of
+// SDL's events into the engine's input, and the frame pacing (vsync where the renderer offers
+// it, otherwise a sleep to the next frame's deadline; never a busy wait).
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/sdl/SdlHandles.h"
+#include "engine/sdl/SdlRenderer.h"
+
+namespace engine {
+class Input;
+class Log;
+class Resources;
+}  // namespace engine
+
+namespace engine::sdl {
+
+struct WindowEvents {
+    bool quit = false;
+    bool resized = false;
+    bool enteredBackground = false;
+    bool enteredForeground = false;
+};
+
+class SdlWindow {
+public:
+    // Null when the window cannot be made (no display); `error` then says why.
+    static std::unique_ptr<SdlWindow> Open(const std::string& title, int width, int height,
+                                           bool softwareRenderer, Log& log,
+                                           const Resources& resources, std::string& error);
+
+    SdlRenderer& Renderer() { return *renderer_; }
+    // Drains SDL's queue into `input`; window sizes are turned into renderer pixels.
+    WindowEvents Pump(Input& input);
+    void OutputSize(int& width, int& height) const { renderer_->OutputSize(width, height); }
+    // Waits for the next frame when the renderer does not pace with vsync.
+    void Pace(int targetFps);
+
+private:
+    SdlWindow() = default;
+    float PixelRatioX() const;
+    float PixelRatioY() const;
+
+    WindowPtr window_;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::chrono::steady_clock::time_point nextFrame_{};
+    bool minimized_ = false;
+    bool hasPrimaryFinger_ = false;
+    SDL_FingerID primaryFinger_ = 0;
+};
+
+}  // namespace engine::sdl
