@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 
 #include "engine/Animator.h"
 #include "engine/Renderer.h"
@@ -19,6 +20,16 @@ Engine::Engine()
     previous_ = g_current;
     g_current = this;
     animators_.reserve(32);
+    std::random_device rd;
+    uuidGen_.seed((static_cast<uint64_t>(rd()) << 32) | rd());
+}
+
+std::array<uint32_t, 4> Engine::NewUuid() {
+    std::array<uint32_t, 4> id{uuidGen_(), uuidGen_(), uuidGen_(), uuidGen_()};
+    // Version 4 and the RFC 4122 variant, as a random identifier carries them.
+    id[1] = (id[1] & 0xFFFF0FFFu) | 0x00004000u;
+    id[2] = (id[2] & 0x3FFFFFFFu) | 0x80000000u;
+    return id;
 }
 
 Engine::~Engine() {

@@ -5,6 +5,7 @@
 // time; the game's static services reach the platform through it, and a test builds its own
 // with an in-memory store and a recording host.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,11 @@ public:
 
     bool IsPointerOverControl() { return events.IsPointerOverControl(input, time.frameCount); }
 
+    // A random 128-bit identifier (version 4), from its own generator: unpredictable by default,
+    // repeatable once SeedIdentifiers has been called (seeded runs).
+    std::array<uint32_t, 4> NewUuid();
+    void SeedIdentifiers(uint64_t seed) { uuidGen_.seed(seed); }
+
     void RegisterAnimator(Animator* a) { animators_.push_back(a); }
     void UnregisterAnimator(Animator* a);
     // Called by the scene when an object and its subtree are destroyed.
@@ -93,6 +99,7 @@ private:
     std::vector<Animator*> animators_;
     std::vector<std::string> captures_;
     Engine* previous_ = nullptr;
+    pcg32 uuidGen_;
 };
 
 }  // namespace engine

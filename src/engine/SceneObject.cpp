@@ -147,6 +147,11 @@ void SceneObject::PropagateActive(bool nowActive) {
     } else {
         RunHidden();
     }
+    // A step may have changed this object's state again (an object that hides itself as it is
+    // shown); its children follow what it is now.
+    if (activeInHierarchy_ != nowActive) {
+        return;
+    }
     // Index loop: a shown or hidden step may create children of this object.
     for (size_t i = 0; i < children_.size(); ++i) {
         SceneObject* child = children_[i].get();

@@ -1,0 +1,37 @@
+#include "bridge/BridgeCallback.h"
+
+#include <charconv>
+
+namespace com::tarn {
+
+bool DecodeCallback(std::string_view msg, int& type, std::string& text) {
+    size_t comma = msg.find(',');
+    if (comma == std::string_view::npos) {
+        return false;
+    }
+    std::string_view head = msg.substr(0, comma);
+    // Surrounding spaces and a leading plus are tolerated, as the host's number formatting may
+    // add them; anything else is not a type.
+    while (!head.empty() && head.front() == ' ') {
+        head.remove_prefix(1);
+    }
+    while (!head.empty() && head.back() == ' ') {
+        head.remove_suffix(1);
+    }
+    if (!head.empty() && head.front() == '+') {
+        head.remove_prefix(1);
+    }
+    if (head.empty()) {
+        return false;
+    }
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(head.data(), head.data() + head.size(), value);
+    if (ec != std::errc() || ptr != head.data() + head.size()) {
+        return false;
+    }
+    type = value;
+    text.assign(msg.substr(comma + 1));
+    return true;
+}
+
+}  // namespace com::tarn

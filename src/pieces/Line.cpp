@@ -1,0 +1,63 @@
+#include "pieces/Line.h"
+
+#include <cmath>
+
+#include "core/Game.h"
+#include "engine/Graphic.h"
+#include "engine/SceneObject.h"
+#include "pieces/Res.h"
+
+namespace {
+
+// The tag under which a line subscribes to the board's frame notification.
+constexpr int kUpdateTag = 1;
+
+}  // namespace
+
+void Line::UpdateNumLevel(int newNumLevel) {
+    numberLevel = newNumLevel;
+    if (baseLineImg) {
+        baseLineImg->color = Res::ColorOf(newNumLevel);
+    }
+}
+
+void Line::Clear(bool isRemove) {
+    linkDots.clear();
+    Object().SetActive(false);
+    if (isRemove) {
+        Object().Destroy();
+    } else if (Game::main) {
+        Game::main->RecycleLine(this);
+    }
+}
+
+void Line::InvokeUpdate(float /*tim*/) {
+    if (linkDots.empty() || !IsActive()) {
+        return;
+    }
+    if (linkDots.size() == 2) {
+        targetPos = linkDots[1]->LocalPosition();
+    }
+    // The lines' container shares the dots' space, so a dot's position is the line's origin.
+    engine::Vec2 start = linkDots[0]->LocalPosition();
+    Object().SetLocalPosition(start);
+    if (!baseLineTran) {
+        return;
+    }
+    engine::Vec2 d = targetPos - start;
+    baseLineTran->SetSize({d.Magnitude(), baseLineTran->Size().y});
+    baseLineTran->localRotation = std::atan2(d.y, d.x) * 57.29578f;
+}
+
+void Line::Shown() {
+    if (Game::main) {
+        Game::main->onInvokeScaleUpdate.Add(this, kUpdateTag,
+                                            [this](float tim) { InvokeUpdate(tim); });
+    }
+}
+
+void Line::Hidden() {
+    if (Game::main) {
+        Game::main->onInvokeScaleUpdate.Remove(this, kUpdateTag);
+    }
+}

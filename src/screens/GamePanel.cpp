@@ -1,0 +1,371 @@
+#include "screens/GamePanel.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "bridge/TarnAds.h"
+#include "bridge/TarnAdsInstance.h"
+#include "core/Game.h"
+#include "engine/Canvas.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "pieces/Res.h"
+#include "screens/PanelUtil.h"
+#include "screens/PassPanel.h"
+#include "screens/PausePanel.h"
+#include "screens/RevivePanel.h"
+#include "screens/TopPanel.h"
+#include "screens/UIManager.h"
+#include "services/GameUser.h"
+#include "services/utils.h"
+
+using panel::SendEvent;
+using panel::SetShown;
+
+std::string GamePanel::TimeText(int64_t seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
+    return buf;
+}
+
+void GamePanel::BeforePanelShown() {
+    SetShown(txtGuide, true);
+    SetShown(cancelGo, true);
+}
+
+void GamePanel::OnPanelShown() {
+    SetShown(gameGo, true);
+    UpdateLevel();
+    // Frame the board: the bars sit directly above and below it, in a space centred on it.
+    if (Game::main) {
+        float h = Game::main->BoardRect().Size().y;
+        if (topRect) {
+            topRect->SetLocalPosition({topRect->LocalPosition().x, h / 2 + topRect->Size().y / 2});
+        }
+        if (bottomRect) {
+            bottomRect->SetLocalPosition(
+                {bottomRect->LocalPosition().x, -h / 2 - bottomRect->Size().y / 2});
+        }
+    }
+    UIManager* ui = UIManager::selfInstance;
+    if (ui && ui->topPanel) {
+        float canvasH = ui->canvas ? ui->canvas->CanvasSize().y : 1280;
+        float bottomY = bottomRect ? bottomRect->LocalPosition().y : 0;
+        ui->topPanel->UpdateThemeBtn(bottomY + canvasH / 2 - 20);
+        ui->topPanel->SwitchThemeBtn(true);
+    }
+    UpdateTipStatus0();
+    panel::SubscribeBackKey(this, [this] { OnBackKeyEvent(); });
+}
+
+void GamePanel::OnPanelHidden() {
+    SetShown(gameGo, false);
+    UIManager* ui = UIManager::selfInstance;
+    if (ui && ui->topPanel) {
+        ui->topPanel->UpdateThemeBtn(82);
+    }
+    panel::UnsubscribeBackKey(this);
+}
+
+void GamePanel::ShowScore() {
+    if (labNow) {
+        labNow->SetText(engine::Clock::Grouped(nowScore));
+    }
+}
+
+void GamePanel::UpdateLevel() {
+    SetShown(guideHand, false);
+    SetShown(txtGuide, false);
+    SetShown(labNow, true);
+    SetShown(costTimeGo, true);
+    GameUser& user = GameUser::Instance();
+    nowScore = targetScore = user.lastRecord;
+    ShowScore();
+    costTim = user.lastTime;
+    if (labCostTim) {
+        labCostTim->SetText(TimeText(static_cast<int64_t>(costTim)));
+    }
+    if (Game::main) {
+        Game::main->GameInit();
+    }
+}
+
+void GamePanel::Update(float dt) {
+    Game* game = Game::main;
+    if (game && game->status == Game::PLAYSTATUS::RUN) {
+        costTim += dt;
+        if (labCostTim) {
+            labCostTim->SetText(TimeText(static_cast<int64_t>(costTim)));
+        }
+        const GameUser& user = GameUser::Instance();
+        int64_t now = utils::CurrentSeconds();
+        if (user.lastTipTimeCount != 0 && user.lastTipTimeCount >= now) {
+            if (labTipCount) {
+                labTipCount->SetText(TimeText(user.lastTipTimeCount - now));
+            }
+            SetShown(tipStatus0, false);
+            SetShown(tipStatus1, false);
+        } else {
+            emptyTouchTime += dt;
+            if (labTipCount) {
+                labTipCount->SetText("");
+            }
+            SetShown(tipStatus0, emptyTouchTime < 15);
+            SetShown(tipStatus1, emptyTouchTime >= 15);
+        }
+        if (undoImg) {
+            undoImg->color = game->undoDotList.IsSet() ? yellowActiveColor : deactiveColor;
+        }
+    }
+    if (nowScore != targetScore) {
+        auto step = static_cast<int64_t>(static_cast<double>(targetScore - nowScore) * 0.2);
+        if (step >= -1 && step <= 1) {
+            nowScore = targetScore;
+        } else {
+            nowScore += step;
+        }
+        ShowScore();
+    }
+}
+
+void GamePanel::UpdateTipStatus0() {
+    SetShown(tipImg, true);
+    if (tipImg) {
+        tipImg->color = pinkActiveColor;
+    }
+    SetShown(lightGo, false);
+    SetShown(removeGo, false);
+    SetShown(undoGo, false);
+    SetShown(cancelGo, false);
+    const GameUser& user = GameUser::Instance();
+    int64_t now = utils::CurrentSeconds();
+    if (user.lastTipTimeCount != 0 && user.lastTipTimeCount >= now) {
+        if (labTipCount) {
+            labTipCount->SetText(TimeText(user.lastTipTimeCount - now));
+        }
+        SetShown(tipStatus0, false);
+        SetShown(tipStatus1, false);
+    } else {
+        emptyTouchTime = 0;
+        if (labTipCount) {
+            labTipCount->SetText("");
+        }
+        SetShown(tipStatus0, true);
+        SetShown(tipStatus1, false);
+    }
+}
+
+void GamePanel::UpdateTipStatus1() {
+    SetShown(tipImg, false);
+    SetShown(lightGo, true);
+    SetShown(removeGo, true);
+    SetShown(undoGo, true);
+    SetShown(cancelGo, false);
+    if (undoImg && Game::main) {
+        undoImg->color = Game::main->undoDotList.IsSet() ? yellowActiveColor : deactiveColor;
+    }
+}
+
+void GamePanel::UpdateTipStatus2() {
+    SetShown(tipImg, false);
+    SetShown(lightGo, false);
+    SetShown(removeGo, false);
+    SetShown(undoGo, false);
+    SetShown(cancelGo, true);
+}
+
+void GamePanel::OnTips() {
+    if (isEnd || !Game::main || Game::main->isGuide ||
+        utils::CurrentSeconds() < GameUser::Instance().lastTipTimeCount) {
+        return;
+    }
+    PlayButtonSound();
+    UpdateTipStatus1();
+}
+
+void GamePanel::OnLight() {
+    if (isEnd || !Game::main) {
+        return;
+    }
+    PlayButtonSound();
+    SendEvent("tip_light");
+    Game::main->TipLight();
+    UpdateTipCounts();
+    UpdateTipStatus0();
+}
+
+void GamePanel::OnRemove() {
+    if (isEnd || !Game::main) {
+        return;
+    }
+    PlayButtonSound();
+    SendEvent("tip_remove");
+    Game::main->TipRemove();
+    UpdateTipStatus2();
+}
+
+void GamePanel::OnUndo() {
+    if (isEnd || !Game::main || !Game::main->undoDotList.IsSet()) {
+        return;
+    }
+    PlayButtonSound();
+    SendEvent("tip_undo");
+    Game::main->TipUndo();
+    UpdateTipCounts();
+    UpdateTipStatus0();
+}
+
+void GamePanel::OnCancel() {
+    if (isEnd || !Game::main) {
+        return;
+    }
+    PlayButtonSound();
+    Game::main->ClearTipStatus();
+    UpdateTipCounts();
+    UpdateTipStatus0();
+}
+
+void GamePanel::FinishRemove() {
+    UpdateTipCounts();
+    UpdateTipStatus0();
+}
+
+void GamePanel::UpdateTipCounts() {
+    GameUser& user = GameUser::Instance();
+    engine::Engine& e = engine::Engine::Current();
+    std::string today = engine::Clock::LongDate(e.clock.UtcNow());
+    const AdData& ad = panel::Params();
+    if (user.dateStr != today) {
+        user.dateStr = today;
+        if (ad.refreshDaily && user.lastTipTimes > 0) {
+            user.lastTipTimes = 0;
+            user.lastTipTimeCount = 0;
+        }
+    }
+    int32_t n = user.lastTipTimes;
+    int32_t delay = ad.gameStartTipDeltaTime + n * n * ad.gameAddTipDeltaTime;
+    if (delay > ad.gameMaxTipDeltaTime) {
+        delay = ad.gameMaxTipDeltaTime;
+    }
+    user.lastTipTimeCount = static_cast<int64_t>(utils::CurrentSeconds()) + delay;
+    user.lastTipTimes = n + 1;
+    user.SaveLastGameData();
+}
+
+void GamePanel::OnBackKeyEvent() {
+    OnPause();
+}
+
+void GamePanel::OnPause() {
+    if (isEnd) {
+        return;
+    }
+    isEnd = true;
+    PlayButtonSound();
+    GameUser::Instance().SaveLastGameData();
+    UIManager* ui = UIManager::selfInstance;
+    if (ui && ui->pausePanel) {
+        ui->pausePanel->Object().SetActive(true);
+    }
+    if (Game::main) {
+        Game::main->status = Game::PLAYSTATUS::STOP;
+    }
+    SendEvent("pause");
+}
+
+void GamePanel::OnResume() {
+    isEnd = false;
+    UIManager* ui = UIManager::selfInstance;
+    if (ui && ui->topPanel) {
+        ui->topPanel->SwitchThemeBtn(true);
+    }
+    if (Game::main) {
+        Game::main->status = Game::PLAYSTATUS::RUN;
+    }
+}
+
+void GamePanel::OnRestart() {
+    isEnd = false;
+    GameUser::Instance().ClearLastGameData();
+    GameUser::Save();
+    UpdateLevel();
+}
+
+void GamePanel::OnClose() {
+    isEnd = true;
+    Object().SetActive(false);
+}
+
+void GamePanel::ApplicationPaused(bool paused) {
+    if (paused && Game::main && Game::main->status != Game::PLAYSTATUS::STOP) {
+        GameUser::Instance().SaveLastGameData();
+    }
+}
+
+void GamePanel::UpdateGuideHand(bool isShow, engine::Vec2 newPos) {
+    SetShown(guideHand, isShow);
+    SetShown(txtGuide, isShow);
+    SetShown(labNow, !isShow);
+    if (guideHand) {
+        guideHand->SetLocalPosition(newPos);
+    }
+}
+
+void GamePanel::DelayNgs(float delayTim) {
+    engine::Scheduler& s = engine::Engine::Current().scheduler;
+    s.CancelInvoke(this, "InvokeAds");
+    s.Invoke(this, "InvokeAds", delayTim, [this] { InvokeAds(); });
+}
+
+void GamePanel::InvokeAds() {
+    panel::ShowNgs(false);
+}
+
+void GamePanel::AddScore(int64_t addNum) {
+    targetScore += addNum;
+}
+
+void GamePanel::GameFinish() {
+    isEnd = true;
+    engine::Engine::Current().scheduler.StartSequence(*this, "GoToPassPanel", GoToPassPanel());
+}
+
+engine::Coroutine GamePanel::GoToPassPanel() {
+    co_await engine::WaitSeconds{0.1};
+    engine::Engine& e = engine::Engine::Current();
+    std::string folder = utils::GetWritablePath("");
+    std::string path = folder + "/" + Res::SNAPSHOT_FILE;
+    std::error_code ec;
+    // The phone's capture writes the bare name into the data folder, which is the same folder.
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::remove(path, ec);
+    e.RequestCapture(path);
+    co_await engine::WaitSeconds{0.5};
+    GameUser& user = GameUser::Instance();
+    if (user.isNewGame) {
+        user.isNewGame = false;
+        GameUser::Save();
+        if (UIManager::selfInstance && UIManager::selfInstance->revivePanel) {
+            UIManager::selfInstance->revivePanel->Object().SetActive(true);
+        }
+    } else {
+        ToPassPanel();
+    }
+}
+
+void GamePanel::ToPassPanel() {
+    isEnd = false;
+    if (UIManager::selfInstance && UIManager::selfInstance->passPanel) {
+        NextPanel(&UIManager::selfInstance->passPanel->Object());
+    }
+}
+
+void GamePanel::GameRevive() {
+    isEnd = false;
+    if (Game::main) {
+        Game::main->Revive();
+    }
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The screen of a game in play: the score (counting up) and the play time above the board, the
+// help button below it with its cool-down, the help choice, the guide hand, pause, saving when
+// the application leaves, and the end of a game (screenshot, then the revive offer or the
+// result screen).
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Coroutine.h"
+#include "engine/Math.h"
+#include "screens/BasePanel.h"
+
+namespace engine {
+class Image;
+class Label;
+class SceneObject;
+}  // namespace engine
+
+class GamePanel : public BasePanel {
+public:
+    // Set in the scene.
+    engine::Color pinkActiveColor;
+    engine::Color yellowActiveColor;
+    engine::Color deactiveColor;
+    engine::Label* labTipCount = nullptr;
+    engine::Image* tipStatus0 = nullptr;
+    engine::Image* tipStatus1 = nullptr;
+    engine::Image* tipImg = nullptr;
+    engine::SceneObject* lightGo = nullptr;
+    engine::SceneObject* removeGo = nullptr;
+    engine::SceneObject* undoGo = nullptr;
+    engine::Image* undoImg = nullptr;
+    engine::SceneObject* cancelGo = nullptr;
+    engine::SceneObject* guideHand = nullptr;
+    engine::SceneObject* topRect = nullptr;
+    engine::SceneObject* bottomRect = nullptr;
+    engine::SceneObject* gameGo = nullptr;
+    engine::SceneObject* costTimeGo = nullptr;
+    engine::Label* labNow = nullptr;
+    engine::Label* labCostTim = nullptr;
+    engine::Label* txtGuide = nullptr;
+
+    float costTim = 0;
+    int64_t nowScore = 0;
+    int64_t targetScore = 0;
+    float emptyTouchTime = 0;
+
+    // Buttons.
+    void OnPause();
+    void OnTips();
+    void OnLight();
+    void OnRemove();
+    void OnUndo();
+    void OnCancel();
+
+    // Called by the board.
+    void GameFinish();
+    void UpdateGuideHand(bool isShow, engine::Vec2 newPos);
+    void DelayNgs(float delayTim);
+    void AddScore(int64_t addNum);
+    void FinishRemove();
+
+    // Called by the overlays.
+    void OnResume();
+    void OnRestart();
+    void OnClose();
+    void GameRevive();
+    void ToPassPanel();
+
+    void UpdateTipCounts();
+    void UpdateTipStatus0();
+    void UpdateTipStatus1();
+    void UpdateTipStatus2();
+
+    // "mm:ss" of whole seconds, minutes at least two digits, no hour field.
+    static std::string TimeText(int64_t seconds);
+
+protected:
+    void BeforePanelShown() override;
+    void OnPanelShown() override;
+    void OnPanelHidden() override;
+    void Update(float dt) override;
+    bool WantsUpdate() const override { return true; }
+    void ApplicationPaused(bool paused) override;
+
+private:
+    void UpdateLevel();
+    void InvokeAds();
+    void OnBackKeyEvent();
+    void ShowScore();
+    engine::Coroutine GoToPassPanel();
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The one persisted record of the player: best score, progress through the guided first game,
+// theme choices, the rating prompt, the help cool-down and the unfinished game. Stored as one
+// compact JSON object under the signed store entry "useInfo".
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GameUser {
+public:
+    // Fields in declaration order, which is also the order of the stored JSON keys.
+    int32_t guideStep = 0;
+    bool alreadyRate = false;
+    int64_t bestRecord = -1;
+    int32_t nowTheme = 0;
+    bool forceTheme = false;
+    bool forceChristmas = false;
+    int32_t version = 2;
+    std::vector<int32_t> lastGames;
+    float lastTime = 0;
+    int64_t lastRecord = 0;
+    std::string dateStr;
+    int32_t lastTipTimes = 0;
+    int64_t lastTipTimeCount = 0;
+    bool isNewGame = true;
+
+    // The one record.
+    static GameUser& Instance();
+    static void SetInstance(const GameUser& record);
+    // A new record again (tests, and a fresh engine).
+    static void ResetState();
+
+    // Loads the stored record; false when none is stored.
+    static bool ReadFromLocal();
+    // Stores the one record.
+    static void Save();
+
+    void CheckCompatible();
+    // Captures the running game into the record and stores it (only outside the guide, while
+    // the game screen is shown and the board exists).
+    void SaveLastGameData();
+    // Forgets the unfinished game in memory; the caller stores the record.
+    void ClearLastGameData();
+};

@@ -1,0 +1,44 @@
+#include "services/InitScript.h"
+
+#include "BuildSettings.h"
+#include "bridge/Payloads.h"
+#include "bridge/TarnNative.h"
+#include "engine/Engine.h"
+#include "screens/UIManager.h"
+#include "services/AudioSystem.h"
+#include "services/GameUser.h"
+#include "services/Localization.h"
+#include "services/Storage.h"
+
+int32_t InitScript::version = 2;
+bool InitScript::isLoginGameCenter = false;
+bool InitScript::alreadyInited = false;
+
+void InitScript::ResetState() {
+    version = 2;
+    isLoginGameCenter = false;
+    alreadyInited = false;
+}
+
+void InitScript::InitAll() {
+    if (alreadyInited) {
+        return;
+    }
+    alreadyInited = true;
+    engine::Engine& e = engine::Engine::Current();
+    e.input.multiTouchEnabled = false;
+    e.platform.targetFrameRate = 60;
+    UIManager::UpdateRandomState(-1);
+    // The store before anything that reads it; the language before TN_INIT reaches the host.
+    Storage::Init(build::kStoreSalt);
+    Localization::getInstance().Init();
+    AudioSystem::Init();
+    GameUser::ReadFromLocal();
+    if (e.platform.IsIOS()) {
+        isLoginGameCenter = true;
+    } else if (e.platform.IsAndroid()) {
+        isLoginGameCenter = false;
+        com::tarn::TarnNative::invokeNative(com::tarn::TarnNative::TN_INIT,
+                                            com::tarn::payload::Init(build::kHostConfig));
+    }
+}

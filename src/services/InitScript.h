@@ -1,0 +1,17 @@
+#pragma once
+// The one-time start-up of the services, in the order they depend on each other: input and
+// frame rate, random seed, signed store, language and text table, sound, player record, and the
+// platform's own step.
+
+#include <cstdint>
+
+class InitScript {
+public:
+    static int32_t version;
+    static bool isLoginGameCenter;
+    static bool alreadyInited;
+
+    // Only the first call does anything.
+    static void InitAll();
+    static void ResetState();
+};

@@ -1,0 +1,29 @@
+#pragma once
+// The game's signed settings: every value is stored under "key_<type>" with its signature under
+// "key_<type>_s" (MD5 of key + value + key, lower-case hex), so a value edited outside the game
+// or written under another key reads as the caller's default.
+
+#include <string>
+
+class Storage {
+public:
+    static constexpr const char* TypeInfos = "useInfo";
+    static constexpr const char* TypeSound = "sound";
+    static constexpr const char* TypeRefuseNotification = "refusenotification";
+    static constexpr const char* TypeLocalization = "localization";
+    static constexpr const char* TypeGameData = "gameData";
+    static constexpr const char* TypeVersion = "version";
+    static constexpr const char* CurVersion = "1.0";
+
+    // The mixing key placed around every value when it is signed.
+    static std::string iemi;
+
+    static void Init(const std::string& iemi);
+    static std::string md5(const std::string& input);
+    static std::string ReadConfig(const std::string& type, const std::string& defaultValue);
+    // The value and its signature are written together, so a crash never leaves a stale pair.
+    static void WriteConfig(const std::string& type, const std::string& value);
+    static void SaveConfig();
+    // The mixing key back to the salt alone, as before Init.
+    static void ResetState();
+};

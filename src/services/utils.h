@@ -1,0 +1,15 @@
+#pragma once
+// Small static helpers of the game: the seconds clock that stored deadlines use, and the folder
+// the game may write its files into.
+
+#include <cstdint>
+#include <string>
+
+class utils {
+public:
+    // Whole seconds since 1970-01-01 00:00:00 UTC, truncated toward zero.
+    static int32_t CurrentSeconds();
+    // The writable folder, without a trailing slash: the persistent data folder on the phones,
+    // the data folder followed by "/CacheData" (or by `abPath` when given) elsewhere.
+    static std::string GetWritablePath(const std::string& abPath);
+};
