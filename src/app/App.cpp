@@ -2,18 +2,21 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/SceneSetup.h"
+#include "app/ScriptRunner.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlSystem.h"
 #include "engine/sdl/SdlWindow.h"
+#include "services/Localization.h"
 
 #ifndef MERROW_SOURCE_ASSETS
 #define MERROW_SOURCE_ASSETS ""
@@ -102,7 +105,9 @@ bool App::SetUpServices(std::string& error) {
         e.clock.SetFixed(*options_.clockUtcMicros);
     }
     if (options_.seed) {
+        // A seeded run is repeatable: fresh seeds come from the seed too.
         e.random.Seed(*options_.seed);
+        e.SeedIdentifiers(static_cast<uint64_t>(static_cast<uint32_t>(*options_.seed)));
     }
 
     if (!options_.headless) {
@@ -133,8 +138,18 @@ engine::Renderer* App::FrameRenderer() {
     if (!offscreen_) {
         offscreen_ = engine::sdl::SdlRenderer::Offscreen(options_.width, options_.height,
                                                          engine_->log, engine_->resources);
+        ApplyFontHint();
     }
     return offscreen_.get();
+}
+
+void App::ApplyFontHint() {
+    if (window_) {
+        window_->Renderer().Fonts().SetLanguageHint(fontHint_);
+    }
+    if (offscreen_) {
+        offscreen_->Fonts().SetLanguageHint(fontHint_);
+    }
 }
 
 void App::ResizeCanvas() {
@@ -160,6 +175,57 @@ void App::Quit() {
     engine_->prefs().Flush();
 }
 
+bool App::Frame() {
+    if (stop_ || g_stopRequested) {
+        stop_ = true;
+        return false;
+    }
+    float dt = kFixedStep;
+    if (window_) {
+        engine::sdl::WindowEvents ev = window_->Pump(engine_->input);
+        if (ev.resized) {
+            ResizeCanvas();
+        }
+        if (ev.enteredBackground) {
+            engine_->ApplicationPaused(true);
+        }
+        if (ev.enteredForeground) {
+            engine_->ApplicationPaused(false);
+        }
+        if (ev.quit) {
+            stop_ = true;
+            return false;
+        }
+        uint64_t now = SDL_GetPerformanceCounter();
+        if (framesRun_ > 0) {
+            dt = static_cast<float>(static_cast<double>(now - lastCounter_) /
+                                    static_cast<double>(SDL_GetPerformanceFrequency()));
+            // A stall (a dragged window, a debugger) must not fast-forward the game.
+            dt = std::clamp(dt, 0.0f, 0.1f);
+        }
+        lastCounter_ = now;
+    }
+    engine_->Step(dt);
+    if (window_ || engine_->HasPendingCapture()) {
+        DrawNow();
+    }
+    engine_->EndFrame();
+    ++framesRun_;
+    if (window_) {
+        window_->Pace(60);
+    }
+    return !(stop_ || g_stopRequested);
+}
+
+void App::DrawNow() {
+    if (engine::Renderer* r = FrameRenderer()) {
+        if (!window_) {
+            ResizeCanvas();
+        }
+        engine_->Draw(*r);
+    }
+}
+
 int App::Run() {
     std::string error;
     if (!SetUpServices(error)) {
@@ -172,60 +238,26 @@ int App::Run() {
     BuildScene(*engine_, options_);
     ResizeCanvas();
     engine_->scene.Load();
+    fontHint_ = Localization::getInstance().FontLanguage();
+    ApplyFontHint();
 
-    int64_t frames = options_.frames.value_or(options_.headless ? 1 : -1);
-    int64_t done = 0;
-    uint64_t last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (frames < 0 || done < frames) {
-        if (g_stopRequested) {
-            break;
-        }
-        float dt = kFixedStep;
-        if (window_) {
-            engine::sdl::WindowEvents ev = window_->Pump(engine_->input);
-            if (ev.resized) {
-                ResizeCanvas();
+    int code = 0;
+    if (!options_.script.empty()) {
+        ScriptRunner runner(*this);
+        code = runner.Run(options_.script, options_.trace);
+    } else {
+        int64_t frames = options_.frames.value_or(options_.headless ? 1 : -1);
+        for (int64_t done = 0; frames < 0 || done < frames; ++done) {
+            if (frames >= 0 && done + 1 == frames && !options_.screenshot.empty()) {
+                engine_->RequestCapture(options_.screenshot);
             }
-            if (ev.enteredBackground) {
-                engine_->ApplicationPaused(true);
-            }
-            if (ev.enteredForeground) {
-                engine_->ApplicationPaused(false);
-            }
-            if (ev.quit) {
+            if (!Frame()) {
                 break;
             }
-            uint64_t now = SDL_GetPerformanceCounter();
-            dt = static_cast<float>((now - last) / freq);
-            last = now;
-            // A stall (a dragged window, a debugger) must not fast-forward the game.
-            dt = std::clamp(dt, 0.0f, 0.1f);
-            if (done == 0) {
-                dt = kFixedStep;
-            }
-        }
-        engine_->Step(dt);
-        bool lastFrame = frames >= 0 && done + 1 >= frames;
-        if (lastFrame && !options_.screenshot.empty()) {
-            engine_->RequestCapture(options_.screenshot);
-        }
-        if (window_ || engine_->HasPendingCapture()) {
-            if (engine::Renderer* r = FrameRenderer()) {
-                if (!window_) {
-                    ResizeCanvas();
-                }
-                engine_->Draw(*r);
-            }
-        }
-        engine_->EndFrame();
-        ++done;
-        if (window_) {
-            window_->Pace(60);
         }
     }
     Quit();
-    return 0;
+    return code;
 }
 
 }  // namespace app

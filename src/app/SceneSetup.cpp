@@ -1,8 +1,23 @@
 #include "app/SceneSetup.h"
 
+#include "app/Layouts.h"
+#include "app/UiKit.h"
+#include "bridge/TarnAdsInstance.h"
+#include "bridge/TarnNativeInstance.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
-#include "engine/Graphic.h"
+#include "input/KeyBoardListener.h"
+#include "pieces/PieceTemplates.h"
+#include "screens/BkgPanel.h"
+#include "screens/GamePanel.h"
+#include "screens/MenuPanel.h"
+#include "screens/PassPanel.h"
+#include "screens/PausePanel.h"
+#include "screens/RatePanel.h"
+#include "screens/RevivePanel.h"
+#include "screens/SettingPanel.h"
+#include "screens/TopPanel.h"
+#include "screens/UIManager.h"
 
 namespace app {
 
@@ -12,27 +27,28 @@ void BuildScene(engine::Engine& engine, const Options& options) {
     auto& canvas = root.AddComponent<engine::Canvas>();
     engine.scene.SetCanvas(&canvas);
     engine.clearColor = engine::Color::FromHex(0x1B1E2B);
+    RegisterPieceTemplates(engine.resources);
 
-    engine::SceneObject& bkg = root.CreateChild("bkg");
-    bkg.Stretch();
-    auto& img = bkg.AddComponent<engine::Image>();
-    img.sprite = engine::Sprite::Shape(engine::Sprite::Kind::Rect);
-    img.color = engine::Color::FromHex(0xF4EEDC);
+    // Drawing order: the background, the full screens, the overlays, then the top bar.
+    BkgPanel& bkg = BuildBkgPanel(root);
 
-    engine::SceneObject& title = root.CreateChild("txtTitle");
-    title.sizeDelta = {600, 160};
-    auto& lab = title.AddComponent<engine::Label>();
-    lab.SetText("Merrow");
-    lab.fontSize = 120;
-    lab.bold = true;
-    lab.color = engine::Color::FromHex(0x3B3F5C);
+    engine::SceneObject& services = root.CreateChild("Services");
+    services.sizeDelta = {0, 0};
+    services.CreateChild("KeyBoardListener").AddComponent<KeyBoardListener>();
+    // The host calls back these two objects by name.
+    services.CreateChild("TarnAds").AddComponent<com::tarn::TarnAdsInstance>();
+    services.CreateChild("TarnNative").AddComponent<com::tarn::TarnNativeInstance>();
+    auto& ui = services.CreateChild("UIManager").AddComponent<UIManager>();
 
-    engine::SceneObject& dot = root.CreateChild("dot");
-    dot.sizeDelta = {140, 140};
-    dot.anchoredPosition = {0, -220};
-    auto& disc = dot.AddComponent<engine::Image>();
-    disc.sprite = engine::Sprite::Shape(engine::Sprite::Kind::Disc);
-    disc.color = engine::Color::FromHex(0xD35058);
+    ui.bkgPanel = &bkg;
+    ui.menuPanel = &BuildMenuPanel(root, bkg);
+    ui.gamePanel = &BuildGamePanel(root);
+    ui.passPanel = &BuildPassPanel(root, bkg);
+    ui.settingPanel = &BuildSettingPanel(root, bkg);
+    ui.pausePanel = &BuildPausePanel(root);
+    ui.revivePanel = &BuildRevivePanel(root);
+    ui.ratePanel = &BuildRatePanel(root);
+    ui.topPanel = &BuildTopPanel(root);
 }
 
 }  // namespace app

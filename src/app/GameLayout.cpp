@@ -1,0 +1,154 @@
+#include "app/Layouts.h"
+#include "app/PanelAnimations.h"
+#include "app/UiKit.h"
+#include "core/Game.h"
+#include "input/TouchBase.h"
+#include "screens/GamePanel.h"
+
+namespace app {
+
+using namespace ui;
+
+namespace {
+
+// The bars above and below the board: cards the score, time and helps sit on.
+constexpr engine::Vec2 kTopBar{680, 150};
+constexpr engine::Vec2 kBottomBar{680, 176};
+
+void BuildBoard(engine::SceneObject& panelObject, GamePanel& panel) {
+    engine::SceneObject& board = Place(panelObject, "gameGo", {0.5f, 0.5f}, {0, 0}, {606, 650});
+    board.AddComponent<TouchBase>();
+    auto& game = board.AddComponent<Game>();
+    game.cellHeight = 100;
+    // A soft plate behind the dots frames the board on every background.
+    engine::SceneObject& frame = Fill(board, "boardFrame", -18);
+    AddImage(frame, CardSprite(), engine::Color(1, 1, 1, 0.38f));
+    engine::SceneObject& lines = Place(board, "lines", {0.5f, 0.5f}, {0, 0}, {0, 0});
+    engine::SceneObject& dots = Place(board, "dots", {0.5f, 0.5f}, {0, 0}, {0, 0});
+    game.linesParent = &lines;
+    game.dotsParent = &dots;
+    // The guide hand shares the board's space; its fingertip is the point it shows.
+    engine::SceneObject& guide = Place(board, "guide", {0.5f, 0.5f}, {0, 0}, {0, 0});
+    engine::SceneObject& hand = Place(guide, "guideHand", {0.5f, 0.5f}, {0, 0}, {118, 118});
+    hand.pivot = {20.0f / 128.0f, 1 - 10.0f / 128.0f};
+    AddImage(hand, Icon("hand"), engine::Color::White());
+    hand.SetActive(false);
+    panel.gameGo = &board;
+    panel.guideHand = &hand;
+}
+
+void BuildTopBar(engine::SceneObject& panelObject, GamePanel& panel) {
+    engine::SceneObject& bar = Place(panelObject, "topRect", {0.5f, 0.5f}, {0, 400}, kTopBar);
+    AddImage(bar, CardSprite(), palette::kPaper.WithAlpha(0.9f));
+    panel.topRect = &bar;
+
+    // The caption belongs to the score, so the guide's instruction replaces both.
+    engine::SceneObject& score = Place(bar, "labNow", {0.5f, 0.5f}, {-190, -14}, {280, 80});
+    panel.labNow = &AddLabel(score, "0", 62, palette::kInk, true);
+    Caption(score, "txtScore", "Score", {0, 56}, 260, 24, palette::kInkSoft);
+
+    engine::SceneObject& time = Place(bar, "costTimeGo", {0.5f, 0.5f}, {70, 0}, {200, 130});
+    Caption(time, "txtTime", "Time", {0, 42}, 200, 24, palette::kInkSoft);
+    engine::SceneObject& clock = Place(time, "labCostTim", {0.5f, 0.5f}, {0, -14}, {200, 64});
+    panel.labCostTim = &AddLabel(clock, "00:00", 44, palette::kInk, true);
+    panel.costTimeGo = &time;
+
+    // The instruction of the guided first game takes the score's place.
+    engine::SceneObject& guide = Place(bar, "txtGuide", {0.5f, 0.5f}, {-150, 0}, {330, 126});
+    engine::Label& guideLab = AddLabel(guide, "Drag across the dots the hand shows to merge them",
+                                       28, palette::kInk, true);
+    guideLab.wrap = true;
+    guideLab.minFontSize = 16;
+    panel.txtGuide = &guideLab;
+
+    IconButton(bar, "pauseBtn", {0.5f, 0.5f}, {262, 0}, 100, TileSprite(), palette::kPrimary,
+               "pause", "GamePanel.OnPause", [&panel] { panel.OnPause(); });
+}
+
+void BuildBottomBar(engine::SceneObject& panelObject, GamePanel& panel) {
+    engine::SceneObject& bar =
+        Place(panelObject, "bottomRect", {0.5f, 0.5f}, {0, -410}, kBottomBar);
+    AddImage(bar, CardSprite(), palette::kPaper.WithAlpha(0.9f));
+    panel.bottomRect = &bar;
+
+    // Closed: the help button, its cool-down and its badges.
+    engine::SceneObject& tip =
+        IconButton(bar, "tipBtn", {0.5f, 0.5f}, {0, 16}, 118, TileSprite(), palette::kPink, "bulb",
+                   "GamePanel.OnTips", [&panel] { panel.OnTips(); });
+    panel.tipImg = tip.GetComponent<engine::Image>();
+    Caption(tip, "txtHelp", "Help", {0, -80}, 220, 24, palette::kInkSoft);
+    engine::SceneObject& count = Place(tip, "labTipCount", {0.5f, 0.5f}, {0, -34}, {110, 40});
+    panel.labTipCount = &AddLabel(count, "", 28, engine::Color::White(), true);
+    engine::SceneObject& badge0 = Place(tip, "tipStatus0", {1, 1}, {-6, -6}, {30, 30});
+    panel.tipStatus0 = &AddImage(badge0, DiscSprite(), palette::kAccent);
+    engine::SceneObject& badge1 = Place(tip, "tipStatus1", {1, 1}, {-8, -8}, {46, 46});
+    panel.tipStatus1 = &AddImage(badge1, DiscSprite(), palette::kRed);
+    engine::SceneObject& bang = Place(badge1, "tipAttention", {0.5f, 0.5f}, {0, 0}, {46, 46});
+    AddLabel(bang, "!", 34, engine::Color::White(), true);
+    badge1.SetActive(false);
+
+    // Choosing: highlight, remove, undo.
+    struct Help {
+        const char* name;
+        const char* icon;
+        const char* key;
+        const char* english;
+        const char* action;
+        float x;
+    };
+    const Help helps[] = {
+        {"lightGo", "highlight", "txtLight", "Hint", "GamePanel.OnLight", -210},
+        {"removeGo", "remove", "txtRemove", "Remove", "GamePanel.OnRemove", 0},
+        {"undoGo", "undo", "txtUndo", "Undo", "GamePanel.OnUndo", 210},
+    };
+    for (const Help& h : helps) {
+        std::string action = h.action;
+        engine::SceneObject& b = IconButton(bar, h.name, {0.5f, 0.5f}, {h.x, 16}, 112, DiscSprite(),
+                                            palette::kAccent, h.icon, action, [&panel, action] {
+                                                if (action == "GamePanel.OnLight") {
+                                                    panel.OnLight();
+                                                } else if (action == "GamePanel.OnRemove") {
+                                                    panel.OnRemove();
+                                                } else {
+                                                    panel.OnUndo();
+                                                }
+                                            });
+        Caption(b, h.key, h.english, {0, -80}, 200, 24, palette::kInkSoft);
+        b.SetActive(false);
+        if (std::string(h.name) == "lightGo") {
+            panel.lightGo = &b;
+        } else if (std::string(h.name) == "removeGo") {
+            panel.removeGo = &b;
+            b.GetComponent<engine::Image>()->color = palette::kRed;
+        } else {
+            panel.undoGo = &b;
+            panel.undoImg = b.GetComponent<engine::Image>();
+        }
+    }
+    panel.pinkActiveColor = palette::kPink;
+    panel.yellowActiveColor = palette::kAccent;
+    panel.deactiveColor = palette::kGrey;
+
+    // Removing: what to do, and the way out.
+    engine::SceneObject& cancel = Place(bar, "cancelGo", {0.5f, 0.5f}, {0, 0}, kBottomBar);
+    Caption(cancel, "txtRemoveTip", "Tap a dot to remove it", {0, 50}, 620, 28, palette::kInk);
+    TextButton(cancel, "cancelBtn", {0.5f, 0.5f}, {0, -24}, {300, 92}, palette::kRed, "txtCancel",
+               "Cancel", "cancel", "GamePanel.OnCancel", [&panel] { panel.OnCancel(); });
+    cancel.SetActive(false);
+    panel.cancelGo = &cancel;
+}
+
+}  // namespace
+
+GamePanel& BuildGamePanel(engine::SceneObject& root) {
+    engine::SceneObject& o = Fill(root, "GamePanel");
+    auto& panel = o.AddComponent<GamePanel>();
+    panel.switchAnim = &AddPanelAnimator(o);
+    BuildBoard(o, panel);
+    BuildTopBar(o, panel);
+    BuildBottomBar(o, panel);
+    o.SetActive(false);
+    return panel;
+}
+
+}  // namespace app

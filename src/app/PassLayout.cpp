@@ -1,0 +1,80 @@
+#include "app/Layouts.h"
+#include "app/PanelAnimations.h"
+#include "app/UiKit.h"
+#include "screens/BkgPanel.h"
+#include "screens/PassPanel.h"
+
+namespace app {
+
+using namespace ui;
+
+PassPanel& BuildPassPanel(engine::SceneObject& root, BkgPanel& bkg) {
+    engine::SceneObject& o = Fill(root, "PassPanel");
+    auto& pass = o.AddComponent<PassPanel>();
+    pass.switchAnim = &AddPanelAnimator(o);
+    // The result screen covers whatever was behind it with the theme's picture.
+    engine::SceneObject& back = Fill(o, "passBkg");
+    engine::Image& backImg = AddImage(back, nullptr, engine::Color::White());
+    backImg.preserveAspect = false;
+    bkg.bkgImgs.push_back(&backImg);
+    back.SetRaycastTarget(true);
+
+    IconButton(o, "closeBtn", {0, 1}, {74, -74}, 96, DiscSprite(), palette::kInk, "home",
+               "PassPanel.OnClose", [&pass] { pass.OnClose(); });
+
+    engine::SceneObject& card = Place(o, "card", {0.5f, 0.5f}, {0, 40}, {640, 800});
+    AddImage(card, CardSprite(), palette::kPaper.WithAlpha(0.94f));
+
+    engine::SceneObject& title = Place(card, "labTitle", {0.5f, 0.5f}, {0, 310}, {600, 110});
+    pass.labTitle = &AddLabel(title, "AWESOME!", 76, palette::kAccent, true);
+    AddTitleAnimator(title);
+
+    Caption(card, "txtScore", "Score", {0, 200}, 400, 30, palette::kInkSoft);
+    engine::SceneObject& score = Place(card, "labNow", {0.5f, 0.5f}, {0, 112}, {600, 130});
+    pass.labNow = &AddLabel(score, "0", 112, palette::kInk, true);
+    engine::SceneObject& best = Place(card, "labBest", {0.5f, 0.5f}, {0, 16}, {560, 56});
+    pass.labBest = &AddLabel(best, "", 36, palette::kInkSoft, true);
+
+    TextButton(card, "goOnBtn", {0.5f, 0.5f}, {0, -120}, {470, 124}, palette::kGreen,
+               "txtPlayAgain", "Play again", "restart", "PassPanel.OnGoOn",
+               [&pass] { pass.OnGoOn(); });
+
+    struct Small {
+        const char* name;
+        const char* icon;
+        const char* key;
+        const char* english;
+        const char* action;
+        engine::Color color;
+        float x;
+    };
+    const Small row[] = {
+        {"settingBtn", "settings", "txtSettings", "Settings", "PassPanel.OnSetting", palette::kInk,
+         -222},
+        {"rankBtn", "leaderboard", "txtLeaderboard", "Leaderboard", "PassPanel.OnRank",
+         palette::kAccent, -74},
+        {"shareBtn", "share", "txtShare", "Share", "PassPanel.OnShare", palette::kPrimary, 74},
+        {"moreBtn", "more_games", "txtMoreGames", "More games", "PassPanel.OnMoreGame",
+         palette::kPink, 222},
+    };
+    for (const Small& s : row) {
+        std::string action = s.action;
+        engine::SceneObject& b = IconButton(card, s.name, {0.5f, 0.5f}, {s.x, -270}, 106,
+                                            TileSprite(), s.color, s.icon, action, [&pass, action] {
+                                                if (action == "PassPanel.OnSetting") {
+                                                    pass.OnSetting();
+                                                } else if (action == "PassPanel.OnRank") {
+                                                    pass.OnRank();
+                                                } else if (action == "PassPanel.OnShare") {
+                                                    pass.OnShare();
+                                                } else {
+                                                    pass.OnMoreGame();
+                                                }
+                                            });
+        Caption(b, s.key, s.english, {0, -78}, 146, 22, palette::kInkSoft);
+    }
+    o.SetActive(false);
+    return pass;
+}
+
+}  // namespace app

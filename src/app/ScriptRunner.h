@@ -1,0 +1,73 @@
+#pragma once
+// Drives a run from a script, one command a line, through the same input path as a player
+// (screen points through the touch tracker, presses through the controls), and reports what
+// happens as JSON lines. A bug report is then a seed and a script.
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+// What a script drives: the app's run, or a test's headless scene.
+class ScriptTarget {
+public:
+    virtual ~ScriptTarget() = default;
+    virtual engine::Engine& Engine() = 0;
+    // One frame; false once the run should end.
+    virtual bool Frame() = 0;
+    // Draws the current state without a step, writing the captures asked for.
+    virtual void DrawNow() = 0;
+    virtual int64_t FramesRun() const = 0;
+};
+
+struct ScriptCommand {
+    int line = 0;
+    std::string name;
+    std::vector<std::string> args;
+    std::string rest;  // the text after the command word (for callbacks)
+};
+
+// Parses a script; on failure returns false with "LINE: reason".
+bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+
+class ScriptRunner {
+public:
+    explicit ScriptRunner(ScriptTarget& target);
+    ~ScriptRunner();
+
+    // Runs the script file; the exit code of the run (2 on a script error, with the line).
+    int Run(const std::string& scriptPath, const std::string& tracePath);
+    // Runs parsed commands; false with "LINE: reason" on an error.
+    bool Execute(const std::vector<ScriptCommand>& commands, std::string& error);
+    // Parses and runs a script given as text.
+    bool ExecuteText(const std::string& text, std::string& error);
+    bool Quitted() const { return quit_; }
+    // Where dump lines go when there is no trace file; null keeps them in memory only.
+    std::vector<std::string>& Dumps() { return dumps_; }
+    // The trace line of the current state.
+    std::string DumpLine();
+
+private:
+    bool RunCommand(const ScriptCommand& c, std::string& error);
+    bool CellPoint(int column, int row, float& x, float& y, std::string& error) const;
+    bool Click(const std::string& action, std::string& error);
+    bool SetBoard(const std::vector<std::string>& levels, std::string& error);
+    bool Frames(int64_t n);
+
+    ScriptTarget& app_;
+    std::ofstream trace_;
+    bool toStdout_ = false;
+    bool quit_ = false;
+    std::vector<std::string> sounds_;
+    std::vector<std::string> dumps_;
+    size_t hostCallsSeen_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,136 @@
+#include "app/Layouts.h"
+#include "app/PanelAnimations.h"
+#include "app/UiKit.h"
+#include "screens/BkgPanel.h"
+#include "screens/SettingPanel.h"
+#include "services/AudioSystem.h"
+
+namespace app {
+
+using namespace ui;
+
+namespace {
+
+// One face of a switch: the row's icon and text, and its state on a pill; pressing the face
+// flips the switch.
+engine::SceneObject& SwitchFace(engine::SceneObject& card, const std::string& name, float y,
+                                const char* icon, const char* key, const char* english, bool on,
+                                const std::string& action, std::function<void()> onClick) {
+    engine::SceneObject& face = Place(card, name, {0.5f, 0.5f}, {0, y}, {580, 110});
+    AddImage(face, PillSprite(), engine::Color(1, 1, 1, 0.0f));
+    AddButton(face, action, std::move(onClick));
+    engine::SceneObject& glyphPlate = Place(face, name + "Plate", {0, 0.5f}, {56, 0}, {88, 88});
+    AddImage(glyphPlate, DiscSprite(), on ? palette::kPrimary : palette::kGrey);
+    engine::SceneObject& glyph = Place(glyphPlate, name + "Icon", {0.5f, 0.5f}, {0, 0}, {52, 52});
+    AddImage(glyph, Icon(icon), engine::Color::White());
+    engine::SceneObject& text = Place(face, key, {0.5f, 0.5f}, {-40, 0}, {300, 80});
+    engine::Label& lab = AddLabel(text, english, 36, palette::kInk, true);
+    lab.horizontal = engine::Label::Align::Start;
+    engine::SceneObject& state = Place(face, name + "State", {1, 0.5f}, {-80, 0}, {140, 70});
+    AddImage(state, PillSprite(), on ? palette::kGreen : palette::kGrey);
+    engine::SceneObject& stateText =
+        Place(state, on ? "txtOn" : "txtOff", {0.5f, 0.5f}, {0, 0}, {120, 60});
+    AddLabel(stateText, on ? "On" : "Off", 30, engine::Color::White(), true);
+    return face;
+}
+
+}  // namespace
+
+SettingPanel& BuildSettingPanel(engine::SceneObject& root, BkgPanel& bkg) {
+    engine::SceneObject& o = Fill(root, "SettingPanel");
+    auto& setting = o.AddComponent<SettingPanel>();
+    setting.switchAnim = &AddPanelAnimator(o, {[&setting] { setting.OnAnimInAfter(); }, {}});
+    engine::SceneObject& back = Fill(o, "settingBkg");
+    engine::Image& backImg = AddImage(back, nullptr, engine::Color::White());
+    backImg.preserveAspect = false;
+    bkg.bkgImgs.push_back(&backImg);
+    back.SetRaycastTarget(true);
+
+    IconButton(o, "closeBtn", {0, 1}, {74, -74}, 96, DiscSprite(), palette::kInk, "close",
+               "SettingPanel.OnClose", [&setting] { setting.OnClose(); });
+    engine::SceneObject& title = Place(o, "txtSettings", {0.5f, 1}, {0, -74}, {420, 90});
+    bkg.lightLabs.push_back(&AddLabel(title, "Settings", 56, palette::kInk, true));
+
+    engine::SceneObject& card = Place(o, "card", {0.5f, 0.5f}, {0, 40}, {640, 860});
+    AddImage(card, CardSprite(), palette::kPaper.WithAlpha(0.94f));
+
+    SettingPanel* s = &setting;
+    setting.soundOn =
+        &SwitchFace(card, "soundOn", 330, "sound_on", "txtSound", "Sound", true,
+                    "SettingPanel.OnSoundSwitch", [s] { s->OnSoundSwitch(!AudioSystem::isSound); });
+    setting.soundOff =
+        &SwitchFace(card, "soundOff", 330, "sound_off", "txtSound", "Sound", false,
+                    "SettingPanel.OnSoundSwitch", [s] { s->OnSoundSwitch(!AudioSystem::isSound); });
+    setting.notfiOnGo =
+        &SwitchFace(card, "notfiOnGo", 200, "bell", "txtNotification", "Daily reminder", true,
+                    "SettingPanel.OnNotificationSwitch", [s] { s->OnNotificationSwitch(false); });
+    setting.notfiOffGo =
+        &SwitchFace(card, "notfiOffGo", 200, "bell_off", "txtNotification", "Daily reminder", false,
+                    "SettingPanel.OnNotificationSwitch", [s] { s->OnNotificationSwitch(true); });
+
+    struct Link {
+        const char* name;
+        const char* icon;
+        const char* key;
+        const char* english;
+        const char* action;
+        engine::Color color;
+        engine::Vec2 pos;
+    };
+    const Link links[] = {
+        {"rateGo", "rate", "txtRateUs", "Rate us", "SettingPanel.OnRate", palette::kPink, {0, 60}},
+        {"likeBtn",
+         "social_like",
+         "txtLikeUs",
+         "Like us",
+         "SettingPanel.OnFbLike",
+         palette::kPrimary,
+         {-150, -70}},
+        {"followBtn",
+         "social_follow",
+         "txtFollowUs",
+         "Follow us",
+         "SettingPanel.OnTwitter",
+         palette::kPrimary,
+         {150, -70}},
+        {"rankBtn",
+         "leaderboard",
+         "txtLeaderboard",
+         "Leaderboard",
+         "SettingPanel.OnRank",
+         palette::kAccent,
+         {-150, -200}},
+        {"moreBtn",
+         "more_games",
+         "txtMoreGames",
+         "More games",
+         "SettingPanel.OnMoreGame",
+         palette::kGreen,
+         {150, -200}},
+    };
+    for (const Link& l : links) {
+        std::string action = l.action;
+        float width = std::string(l.name) == "rateGo" ? 580 : 284;
+        engine::SceneObject& b = TextButton(card, l.name, {0.5f, 0.5f}, l.pos, {width, 104},
+                                            l.color, l.key, l.english, l.icon, action, [s, action] {
+                                                if (action == "SettingPanel.OnRate") {
+                                                    s->OnRate();
+                                                } else if (action == "SettingPanel.OnFbLike") {
+                                                    s->OnFbLike();
+                                                } else if (action == "SettingPanel.OnTwitter") {
+                                                    s->OnTwitter();
+                                                } else if (action == "SettingPanel.OnRank") {
+                                                    s->OnRank();
+                                                } else {
+                                                    s->OnMoreGame();
+                                                }
+                                            });
+        if (std::string(l.name) == "rateGo") {
+            setting.rateGo = &b;
+        }
+    }
+    o.SetActive(false);
+    return setting;
+}
+
+}  // namespace app

@@ -1,0 +1,123 @@
+#include "app/UiKit.h"
+
+namespace app::ui {
+
+using engine::Sprite;
+
+const engine::SpritePtr& RectSprite() {
+    static const engine::SpritePtr s = Sprite::Shape(Sprite::Kind::Rect);
+    return s;
+}
+const engine::SpritePtr& DiscSprite() {
+    static const engine::SpritePtr s = Sprite::Shape(Sprite::Kind::Disc);
+    return s;
+}
+const engine::SpritePtr& RingSprite() {
+    static const engine::SpritePtr s = Sprite::Shape(Sprite::Kind::Ring, 0.08f);
+    return s;
+}
+const engine::SpritePtr& PillSprite() {
+    static const engine::SpritePtr s = Sprite::Shape(Sprite::Kind::RoundedRect, 0.5f);
+    return s;
+}
+const engine::SpritePtr& CardSprite() {
+    static const engine::SpritePtr s = Sprite::Shape(Sprite::Kind::RoundedRect, 0.08f);
+    return s;
+}
+const engine::SpritePtr& TileSprite() {
+    static const engine::SpritePtr s = Sprite::Shape(Sprite::Kind::RoundedRect, 0.28f);
+    return s;
+}
+
+engine::SpritePtr Icon(const std::string& name) {
+    return Sprite::Svg("icons/" + name + ".svg");
+}
+
+engine::SceneObject& Place(engine::SceneObject& parent, const std::string& name,
+                           engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size) {
+    engine::SceneObject& o = parent.CreateChild(name);
+    o.anchorMin = o.anchorMax = anchor;
+    o.pivot = {0.5f, 0.5f};
+    o.anchoredPosition = pos;
+    o.sizeDelta = size;
+    return o;
+}
+
+engine::SceneObject& Fill(engine::SceneObject& parent, const std::string& name, float margin) {
+    engine::SceneObject& o = parent.CreateChild(name);
+    o.Stretch(margin, margin, margin, margin);
+    return o;
+}
+
+engine::Image& AddImage(engine::SceneObject& o, const engine::SpritePtr& sprite,
+                        engine::Color color) {
+    auto& img = o.AddComponent<engine::Image>();
+    img.sprite = sprite;
+    img.color = color;
+    img.preserveAspect = sprite && sprite->kind == Sprite::Kind::Svg;
+    return img;
+}
+
+engine::Label& AddLabel(engine::SceneObject& o, const std::string& text, float size,
+                        engine::Color color, bool bold) {
+    auto& lab = o.AddComponent<engine::Label>();
+    lab.SetText(text);
+    lab.fontSize = size;
+    lab.minFontSize = size * 0.45f;
+    lab.color = color;
+    lab.bold = bold;
+    return lab;
+}
+
+engine::Button& AddButton(engine::SceneObject& o, const std::string& action,
+                          std::function<void()> onClick) {
+    auto& b = o.AddComponent<engine::Button>();
+    b.action = action;
+    b.onClick = std::move(onClick);
+    return b;
+}
+
+engine::SceneObject& IconButton(engine::SceneObject& parent, const std::string& name,
+                                engine::Vec2 anchor, engine::Vec2 pos, float size,
+                                const engine::SpritePtr& plate, engine::Color plateColor,
+                                const std::string& icon, const std::string& action,
+                                std::function<void()> onClick) {
+    engine::SceneObject& o = Place(parent, name, anchor, pos, {size, size});
+    AddImage(o, plate, plateColor);
+    AddButton(o, action, std::move(onClick));
+    engine::SceneObject& glyph =
+        Place(o, name + "Icon", {0.5f, 0.5f}, {0, 0}, {size * 0.56f, size * 0.56f});
+    AddImage(glyph, Icon(icon), engine::Color::White());
+    return o;
+}
+
+engine::SceneObject& TextButton(engine::SceneObject& parent, const std::string& name,
+                                engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size,
+                                engine::Color plateColor, const std::string& key,
+                                const std::string& english, const std::string& icon,
+                                const std::string& action, std::function<void()> onClick) {
+    engine::SceneObject& o = Place(parent, name, anchor, pos, size);
+    AddImage(o, PillSprite(), plateColor);
+    AddButton(o, action, std::move(onClick));
+    float textLeft = 0;
+    if (!icon.empty()) {
+        float s = size.y * 0.5f;
+        engine::SceneObject& glyph =
+            Place(o, name + "Icon", {0, 0.5f}, {size.y * 0.62f, 0}, {s, s});
+        AddImage(glyph, Icon(icon), engine::Color::White());
+        textLeft = size.y * 0.5f;
+    }
+    engine::SceneObject& cap = Place(o, key, {0.5f, 0.5f}, {textLeft * 0.5f, 0},
+                                     {size.x - textLeft - size.y * 0.6f, size.y * 0.8f});
+    AddLabel(cap, english, size.y * 0.38f, engine::Color::White(), true);
+    return o;
+}
+
+engine::Label& Caption(engine::SceneObject& parent, const std::string& key,
+                       const std::string& english, engine::Vec2 pos, float width, float size,
+                       engine::Color color) {
+    engine::SceneObject& o = Place(parent, key, {0.5f, 0.5f}, pos, {width, size * 1.6f});
+    return AddLabel(o, english, size, color, false);
+}
+
+}  // namespace app::ui

@@ -1,0 +1,71 @@
+#pragma once
+// The building blocks of the scene's layouts: placing rectangles, adding pictures, texts and
+// buttons, the shared sprites and the palette, so that each panel's layout reads as a list of
+// what sits where.
+
+#include <functional>
+#include <string>
+
+#include "engine/Controls.h"
+#include "engine/Graphic.h"
+#include "engine/Math.h"
+#include "engine/SceneObject.h"
+#include "engine/Sprite.h"
+
+namespace app::ui {
+
+// Colours of the look.
+namespace palette {
+inline constexpr engine::Color kInk = engine::Color::FromHex(0x33364D);      // dark text
+inline constexpr engine::Color kInkSoft = engine::Color::FromHex(0x6B6F8A);  // captions
+inline constexpr engine::Color kPaper = engine::Color::FromHex(0xFFFDF7);    // cards
+inline constexpr engine::Color kLight = engine::Color::FromHex(0xF6F3FF);    // text on dark
+inline constexpr engine::Color kPrimary = engine::Color::FromHex(0x31A1CF);  // main buttons
+inline constexpr engine::Color kAccent = engine::Color::FromHex(0xF5B037);   // highlights
+inline constexpr engine::Color kPink = engine::Color::FromHex(0xE86A8C);     // the help button
+inline constexpr engine::Color kGreen = engine::Color::FromHex(0x7DB548);
+inline constexpr engine::Color kRed = engine::Color::FromHex(0xD35058);
+inline constexpr engine::Color kGrey = engine::Color::FromHex(0xB9BBC9);
+inline constexpr engine::Color kDim = engine::Color(0.08f, 0.09f, 0.16f, 0.62f);
+}  // namespace palette
+
+// Shared sprites, made once.
+const engine::SpritePtr& RectSprite();
+const engine::SpritePtr& DiscSprite();
+const engine::SpritePtr& RingSprite();
+const engine::SpritePtr& PillSprite();
+const engine::SpritePtr& CardSprite();            // rounded corners for cards
+const engine::SpritePtr& TileSprite();            // rounded corners for square buttons
+engine::SpritePtr Icon(const std::string& name);  // "pause" -> icons/pause.svg
+
+// A child rectangle centred on `anchor` of its parent (0..1), at `pos` from it, of `size`.
+engine::SceneObject& Place(engine::SceneObject& parent, const std::string& name,
+                           engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size);
+// A child stretched over its parent with margins.
+engine::SceneObject& Fill(engine::SceneObject& parent, const std::string& name, float margin = 0);
+
+engine::Image& AddImage(engine::SceneObject& o, const engine::SpritePtr& sprite,
+                        engine::Color color);
+engine::Label& AddLabel(engine::SceneObject& o, const std::string& text, float size,
+                        engine::Color color, bool bold = false);
+engine::Button& AddButton(engine::SceneObject& o, const std::string& action,
+                          std::function<void()> onClick);
+
+// A button with a coloured plate and a white icon; returns the button's object.
+engine::SceneObject& IconButton(engine::SceneObject& parent, const std::string& name,
+                                engine::Vec2 anchor, engine::Vec2 pos, float size,
+                                const engine::SpritePtr& plate, engine::Color plateColor,
+                                const std::string& icon, const std::string& action,
+                                std::function<void()> onClick);
+// A wide pill button with a translated caption (the caption object is named by its key).
+engine::SceneObject& TextButton(engine::SceneObject& parent, const std::string& name,
+                                engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size,
+                                engine::Color plateColor, const std::string& key,
+                                const std::string& english, const std::string& icon,
+                                const std::string& action, std::function<void()> onClick);
+// A caption under a control, named by its text key.
+engine::Label& Caption(engine::SceneObject& parent, const std::string& key,
+                       const std::string& english, engine::Vec2 pos, float width, float size,
+                       engine::Color color);
+
+}  // namespace app::ui
