@@ -152,11 +152,13 @@ void SceneObject::PropagateActive(bool nowActive) {
     if (activeInHierarchy_ != nowActive) {
         return;
     }
-    // Index loop: a shown or hidden step may create children of this object.
-    for (size_t i = 0; i < children_.size(); ++i) {
+    // Index loop: a shown or hidden step may create children of this object or move one in the
+    // drawing order, so the walk starts over after every child it changes.
+    for (size_t i = 0; i < children_.size() && activeInHierarchy_ == nowActive; ++i) {
         SceneObject* child = children_[i].get();
-        if (child->activeSelf_) {
+        if (child->activeSelf_ && child->activeInHierarchy_ != nowActive) {
             child->PropagateActive(nowActive);
+            i = static_cast<size_t>(-1);
         }
     }
 }
@@ -206,7 +208,16 @@ void SceneObject::Destroy() {
     if (destroyPending_) {
         return;
     }
-    destroyPending_ = true;
+    // The whole subtree is on its way out: none of it takes another frame step.
+    struct Mark {
+        static void Down(SceneObject& o) {
+            o.destroyPending_ = true;
+            for (auto& c : o.children_) {
+                Mark::Down(*c);
+            }
+        }
+    };
+    Mark::Down(*this);
     scene_.QueueDestroy(*this);
 }
 
