@@ -10,8 +10,8 @@ bool DecodeCallback(std::string_view msg, int& type, std::string& text) {
         return false;
     }
     std::string_view head = msg.substr(0, comma);
-    // Surrounding spaces and a leading plus are tolerated, as the host's number formatting may
-    // add them; anything else is not a type.
+    // Read as a decimal integer is read: surrounding spaces and a sign are allowed, anything
+    // else is not a type.
     while (!head.empty() && head.front() == ' ') {
         head.remove_prefix(1);
     }

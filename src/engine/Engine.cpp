@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/Animator.h"
+#include "engine/HeadlessShell.h"
 #include "engine/Renderer.h"
 
 namespace engine {
@@ -16,7 +17,8 @@ Engine* g_current = nullptr;
 Engine::Engine()
     : prefs_(std::make_unique<MemoryPrefStore>()),
       audio_(std::make_unique<SilentAudio>()),
-      host_(std::make_unique<NullHost>()) {
+      host_(std::make_unique<NullHost>()),
+      shell_(std::make_unique<HeadlessShell>(log)) {
     previous_ = g_current;
     g_current = this;
     animators_.reserve(32);

@@ -22,6 +22,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/Shell.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 
@@ -32,8 +33,8 @@ class Renderer;
 
 class Engine {
 public:
-    // Without services given, the engine uses an in-memory store, silence and a host that
-    // answers nothing.
+    // Without services given, the engine uses an in-memory store, silence, a host that
+    // answers nothing and a shell that logs.
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -46,9 +47,16 @@ public:
     void SetPrefStore(std::unique_ptr<PrefStore> store) { prefs_ = std::move(store); }
     void SetAudio(std::unique_ptr<AudioDevice> device) { audio_ = std::move(device); }
     void SetHost(std::unique_ptr<Host> host) { host_ = std::move(host); }
+    void SetShell(std::unique_ptr<Shell> shell) { shell_ = std::move(shell); }
     PrefStore& prefs() { return *prefs_; }
     AudioDevice& audio() { return *audio_; }
     Host& host() { return *host_; }
+    Shell& shell() { return *shell_; }
+
+    // The host asks for the end of the run (the player left the game); the application's loop
+    // ends the run after the current frame, as when the window closes.
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
 
     // One frame of `dt` seconds: input, host callbacks, first runs, frame steps, delayed calls
     // and sequences, tweens, animators. Drawing (when there is a renderer) and the end of the
@@ -96,6 +104,8 @@ private:
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<Host> host_;
+    std::unique_ptr<Shell> shell_;
+    bool quitRequested_ = false;
     std::vector<Animator*> animators_;
     std::vector<std::string> captures_;
     Engine* previous_ = nullptr;

@@ -22,7 +22,8 @@ public:
 
     // Queues a callback; the engine delivers it before the next frame.
     void PostCallback(HostCallback cb) { callbacks_.push_back(std::move(cb)); }
-    bool PopCallback(HostCallback& out) {
+    // The next callback to deliver; virtual so that a wrapping host can see each delivery.
+    virtual bool PopCallback(HostCallback& out) {
         if (callbacks_.empty()) {
             return false;
         }

@@ -1,5 +1,7 @@
 #pragma once
-// Separate actions for pressing, releasing and clicking a control, bound in the scene.
+// Separate actions for pressing, releasing and clicking a control, bound in the scene. The
+// trigger sits on the control's object, after the control, and adds its lists to what the
+// control already does.
 
 #include <functional>
 #include <vector>
@@ -13,6 +15,7 @@ public:
     ActionList onPointUp;
     ActionList onClick;
 
+    // The platform's pointer notifications for the element.
     void PointerDown() { Run(onPointDown); }
     void PointerUp() { Run(onPointUp); }
     void Click() { Run(onClick); }
@@ -22,10 +25,13 @@ protected:
     void Created() override;
 
 private:
+    // An action may bind further actions; those run from the next notification on.
     static void Run(const ActionList& list) {
-        for (const auto& a : list) {
-            if (a) {
-                a();
+        size_t count = list.size();
+        for (size_t i = 0; i < count && i < list.size(); ++i) {
+            if (list[i]) {
+                auto action = list[i];
+                action();
             }
         }
     }

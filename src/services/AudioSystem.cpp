@@ -48,7 +48,6 @@ void AudioSystem::Init() {
     self.sfxGo->sizeDelta = {0, 0};
     self.sfxs_.clear();
     self.sfxs_.reserve(64);
-    self.hasList_ = true;
 }
 
 void AudioSystem::SwitchSound(bool open) {

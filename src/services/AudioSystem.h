@@ -36,6 +36,4 @@ public:
 
 private:
     std::vector<engine::SceneObject*> sfxs_;
-    bool hasList_ = false;
-    friend class sfxCtrl;
 };

@@ -15,11 +15,6 @@ CSVReader::Rows CSVReader::ReadCSVData(const std::string& resPath, int startLine
 }
 
 CSVReader::Rows CSVReader::Split(std::string_view text, int startLine) {
-    // A byte-order mark and carriage returns before line feeds are editor artefacts: a text
-    // saved on another system must not show a stray character in the last language.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.remove_prefix(3);
-    }
     Rows rows;
     int index = 0;
     size_t pos = 0;
@@ -29,6 +24,9 @@ CSVReader::Rows CSVReader::Split(std::string_view text, int startLine) {
             end = text.size();
         }
         std::string_view line = text.substr(pos, end - pos);
+        // A file saved with Windows line ends must not carry a carriage return at the end of
+        // every text of the last column. A byte-order mark stays: it can only sit in the first
+        // cell of the first line, the header's unused key heading.
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }

@@ -1,5 +1,7 @@
 #include "services/GameUser.h"
 
+#include <charconv>
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -13,10 +15,6 @@
 #include "services/Storage.h"
 
 namespace {
-
-// Where a stored record that carries a valid signature but cannot be read is kept, so a bad
-// update never silently throws a player's progress away.
-constexpr const char* kBackupEntry = "useInfo.bad";
 
 GameUser& Record() {
     static GameUser record;
@@ -84,7 +82,11 @@ bool Parse(const std::string& text, GameUser& out) {
         if (!it->is_number()) {
             return false;
         }
-        r.lastTime = it->get<float>();
+        double t = it->get<double>();
+        if (!(std::fabs(t) <= std::numeric_limits<float>::max())) {
+            return false;
+        }
+        r.lastTime = static_cast<float>(t);
     }
     if (auto it = j.find("dateStr"); it != j.end()) {
         if (!it->is_string()) {
@@ -99,7 +101,8 @@ bool Parse(const std::string& text, GameUser& out) {
         r.lastGames.clear();
         r.lastGames.reserve(it->size());
         for (const Json& v : *it) {
-            if (!v.is_number_integer()) {
+            if (!v.is_number_integer() ||
+                (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t{INT32_MAX})) {
                 return false;
             }
             auto n = v.get<int64_t>();
@@ -114,6 +117,16 @@ bool Parse(const std::string& text, GameUser& out) {
     return true;
 }
 
+// The shortest decimal that reads back as the same float, as a double: 0.1f is written as 0.1,
+// not as the 17 digits of its exact double value.
+double ShortestDouble(float value) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    double out = value;
+    std::from_chars(buf, res.ptr, out);
+    return out;
+}
+
 std::string ToJson(const GameUser& r) {
     Json j;
     j["guideStep"] = r.guideStep;
@@ -124,7 +137,7 @@ std::string ToJson(const GameUser& r) {
     j["forceChristmas"] = r.forceChristmas;
     j["version"] = r.version;
     j["lastGames"] = r.lastGames;
-    j["lastTime"] = r.lastTime;
+    j["lastTime"] = ShortestDouble(r.lastTime);
     j["lastRecord"] = r.lastRecord;
     j["dateStr"] = r.dateStr;
     j["lastTipTimes"] = r.lastTipTimes;
@@ -154,7 +167,10 @@ bool GameUser::ReadFromLocal() {
     }
     GameUser parsed;
     if (!Parse(text, parsed)) {
-        // Signed by us but unreadable: start afresh, but keep the text for whoever looks.
+        // Signed by us but unreadable: start afresh, but keep the text, so a bad update never
+        // silently throws a player's progress away. The entry "useInfo" itself is left as it is
+        // until the game next saves.
+        Record() = GameUser();
         Storage::WriteConfig(kBackupEntry, text);
         engine::Engine::Current().log.Write(
             "merrow: the stored player record could not be read; a new record is used and the "
@@ -184,15 +200,14 @@ void GameUser::SaveLastGameData() {
     }
     UIManager* ui = UIManager::selfInstance;
     Game* game = Game::main;
-    if (!ui || !ui->gamePanel || !ui->gamePanel->Object().ActiveInHierarchy() || !game ||
-        game->dots.empty()) {
+    if (!ui || !ui->gamePanel || !ui->gamePanel->Object().ActiveInHierarchy() || !game) {
         return;
     }
-    // A board with an empty cell (never the case when the callers run) would save a board that
-    // cannot be restored; the last good save is kept instead.
-    for (const auto& column : game->dots) {
-        for (const Dot* d : column) {
-            if (!d) {
+    // A board with an empty cell (never the case when the callers run) cannot be captured; the
+    // record and the last good save are kept as they are rather than half overwritten.
+    for (int x = 0; x < game->cellSizeX; ++x) {
+        for (int y = 0; y < game->cellSizeY; ++y) {
+            if (!game->DotAt(x, y)) {
                 return;
             }
         }
@@ -204,7 +219,7 @@ void GameUser::SaveLastGameData() {
     lastTime = ui->gamePanel->costTim;
     for (int x = 0; x < game->cellSizeX; ++x) {
         for (int y = 0; y < game->cellSizeY; ++y) {
-            lastGames.push_back(game->dots[x][y]->numberLevel);
+            lastGames.push_back(game->DotAt(x, y)->numberLevel);
         }
     }
     Save();

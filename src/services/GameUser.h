@@ -31,8 +31,11 @@ public:
     // A new record again (tests, and a fresh engine).
     static void ResetState();
 
-    // Loads the stored record; false when none is stored.
+    // Loads the stored record; false when none is stored. A stored record that carries a valid
+    // signature but is not a record (not JSON, or a field of the wrong type) is not trusted: the
+    // new record is used and the text is kept under the entry kBackupEntry.
     static bool ReadFromLocal();
+    static constexpr const char* kBackupEntry = "useInfo.bad";
     // Stores the one record.
     static void Save();
 

@@ -1,0 +1,66 @@
+#pragma once
+// A host that keeps every call the game makes (bridge, code, payload, answer) and every callback
+// it delivers. It answers from a table of scripted answers, or passes the call on to an inner
+// host (the desktop host in the app). With a log file, each call and each delivered callback is
+// also appended as one JSON line, so a run can be checked afterwards:
+//   {"bridge":"native","code":119,"payload":"","answer":"fr_FR"}
+//   {"bridge":"native","callback":"4,true"}
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Host.h"
+
+namespace host {
+
+class RecordingHost : public engine::Host {
+public:
+    struct Call {
+        std::string bridge;  // "ads" or "native"
+        int code = 0;
+        std::string payload;
+        std::string answer;
+    };
+
+    // Answers from the table only (the empty text when it has no answer).
+    RecordingHost() = default;
+    // Codes without a scripted answer go to `inner`.
+    explicit RecordingHost(std::unique_ptr<engine::Host> inner) : inner_(std::move(inner)) {}
+
+    std::string Invoke(std::string_view method, int code, std::string_view payload) override;
+    // Callbacks posted here come first, then those of the inner host.
+    bool PopCallback(engine::HostCallback& out) override;
+
+    // The answer to `code` on `bridge` ("ads" or "native") from now on.
+    void SetAnswer(const std::string& bridge, int code, std::string answer);
+    // Appends every call and delivered callback to `path`; false when it cannot be opened.
+    bool LogTo(const std::string& path);
+
+    const std::vector<Call>& Calls() const { return calls_; }
+    // The calls made since the previous TakeNewCalls (the trace's "host" field).
+    std::vector<Call> TakeNewCalls();
+    // The texts of the delivered callbacks, with their bridge, in delivery order.
+    const std::vector<std::pair<std::string, std::string>>& Delivered() const { return delivered_; }
+    void ClearCalls();
+    engine::Host* Inner() const { return inner_.get(); }
+
+    // "ads" for "_invokeAds", "native" for "_invokeNative", otherwise the method itself.
+    static std::string BridgeOf(std::string_view method);
+
+private:
+    void WriteLine(const std::string& line);
+
+    std::unique_ptr<engine::Host> inner_;
+    std::map<std::pair<std::string, int>, std::string> answers_;
+    std::vector<Call> calls_;
+    size_t taken_ = 0;
+    std::vector<std::pair<std::string, std::string>> delivered_;
+    std::ofstream log_;
+};
+
+}  // namespace host
