@@ -61,6 +61,9 @@ int Game::NewDotLevel() {
 }
 
 void Game::FillDots(bool firstFill) {
+    if (dots.size() < static_cast<size_t>(cellSizeX)) {
+        return;
+    }
     const std::vector<int32_t>& saved = GameUser::Instance().lastGames;
     int longest = 0;
     for (int x = 0; x < cellSizeX; ++x) {
@@ -114,7 +117,6 @@ Dot* Game::NewDot(int numberLevel, int x, int y, engine::Vec2 startPos) {
     dot->UpdateNumLevel(numberLevel);
     engine::SceneObject& go = dot->Object();
     go.SetParent(dotsParent);
-    go.SetLocalPosition({0, 0});
     go.depth = 0;
     go.localScale = {1, 1};
     dot->mPos = {static_cast<float>(x), static_cast<float>(y)};
@@ -185,7 +187,7 @@ void Game::SetBoardLevels(const std::vector<int32_t>& levels) {
     for (int x = 0; x < cellSizeX; ++x) {
         for (int y = 0; y < cellSizeY; ++y) {
             size_t index = static_cast<size_t>(x * cellSizeY + y);
-            Dot* dot = dots[x][y];
+            Dot* dot = DotAt(x, y);
             if (dot && index < levels.size() && ValidLevel(levels[index])) {
                 dot->UpdateNumLevel(levels[index]);
                 nowMaxLv = std::max(nowMaxLv, levels[index]);

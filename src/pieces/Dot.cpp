@@ -251,9 +251,10 @@ void Dot::Shown() {
     }
     self.localScale = {1, 1};
     self.SetSiblingIndex(1);
-    if (Game::main) {
+    if (Game::main && !subscribed_) {
         Game::main->onInvokeScaleUpdate.Add(this, kUpdateTag,
                                             [this](float tim) { InvokeUpdate(tim); });
+        subscribed_ = true;
     }
     if (waveDot) {
         waveDot->Object().SetActive(false);
@@ -265,7 +266,8 @@ void Dot::Shown() {
 }
 
 void Dot::Hidden() {
-    if (Game::main) {
+    if (Game::main && subscribed_) {
         Game::main->onInvokeScaleUpdate.Remove(this, kUpdateTag);
     }
+    subscribed_ = false;
 }

@@ -56,4 +56,8 @@ public:
 protected:
     void Shown() override;
     void Hidden() override;
+
+private:
+    // Whether InvokeUpdate is on the board's frame notification, so it is never there twice.
+    bool subscribed_ = false;
 };

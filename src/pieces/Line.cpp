@@ -50,14 +50,16 @@ void Line::InvokeUpdate(float /*tim*/) {
 }
 
 void Line::Shown() {
-    if (Game::main) {
+    if (Game::main && !subscribed_) {
         Game::main->onInvokeScaleUpdate.Add(this, kUpdateTag,
                                             [this](float tim) { InvokeUpdate(tim); });
+        subscribed_ = true;
     }
 }
 
 void Line::Hidden() {
-    if (Game::main) {
+    if (Game::main && subscribed_) {
         Game::main->onInvokeScaleUpdate.Remove(this, kUpdateTag);
     }
+    subscribed_ = false;
 }

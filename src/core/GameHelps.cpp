@@ -1,0 +1,173 @@
+#include <cmath>
+
+#include "core/Game.h"
+#include "core/GameServices.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "pieces/Dot.h"
+#include "pieces/Res.h"
+#include "screens/GamePanel.h"
+
+namespace {
+
+// A removal needs a short tap: released within this many seconds of touching.
+constexpr float kRemoveTapTim = 0.2f;
+// Each further changed column of an undo starts this much later.
+constexpr float kUndoColumnStep = 0.1f;
+
+}  // namespace
+
+void Game::TipLight() {
+    tipStatus = TIPSTATUS::LIGHT;
+    std::fill(lightMarks_.begin(), lightMarks_.end(), 0);
+    auto mark = [this](int x, int y, Dot* dot) {
+        uint8_t& m = lightMarks_[static_cast<size_t>(x * cellSizeY + y)];
+        if (!m) {
+            m = 1;
+            dot->PlayTipScale(0, true, 1.12f);
+        }
+    };
+    for (int x = 0; x < cellSizeX; ++x) {
+        for (int y = 0; y < cellSizeY; ++y) {
+            Dot* dot = DotAt(x, y);
+            if (!dot || lightMarks_[static_cast<size_t>(x * cellSizeY + y)]) {
+                continue;
+            }
+            for (int k = 0; k < 6; ++k) {
+                int nx, ny;
+                if (!Neighbour(x, y, k, nx, ny)) {
+                    continue;
+                }
+                Dot* other = DotAt(nx, ny);
+                if (other && other->numberLevel == dot->numberLevel) {
+                    mark(x, y, dot);
+                    mark(nx, ny, other);
+                }
+            }
+        }
+    }
+}
+
+void Game::TipRemove() {
+    tipStatus = TIPSTATUS::REMOVE;
+    for (auto& column : dots) {
+        for (Dot* dot : column) {
+            if (dot) {
+                dot->PlayWarningShake();
+            }
+        }
+    }
+}
+
+void Game::ClearTipStatus() {
+    tipStatus = TIPSTATUS::NONE;
+    for (auto& column : dots) {
+        for (Dot* dot : column) {
+            if (dot) {
+                dot->StopTip();
+            }
+        }
+    }
+}
+
+void Game::RemoveTap(engine::Vec2 pos) {
+    float now = static_cast<float>(engine::Engine::Current().time.unscaledTime);
+    if (now - touchTime > kRemoveTapTim) {
+        return;
+    }
+    int x, y;
+    Dot* dot = PointToCell(pos, x, y);
+    if (!dot) {
+        return;
+    }
+    AudioSystem::PlayOneShotEffect(Res::SFX_BTN);
+    undoDotTarget.reset();
+    undoDotList.SetEmpty();
+    undoDotList.Add(SimpleDot(dot->numberLevel, dot->mPos));
+    undoScore = 0;
+    // The board changes, so an earlier verdict of "no move left" no longer holds.
+    CancelFinish();
+    holdTouchTim = 0.2f;
+    ClearTipStatus();
+    dot->PlayGoneScale(0);
+    dots[x][y] = nullptr;
+    FillDots(false);
+    if (GamePanel* panel = GameServices::Panel()) {
+        panel->FinishRemove();
+    }
+}
+
+void Game::TipUndo() {
+    if (!undoDotList) {
+        return;
+    }
+    // The board changes under any chain still drawn.
+    ClearLine(false, -1);
+    const auto& entries = undoDotList.Items();
+    if (!entries.empty()) {
+        float wait = 0;
+        for (int x = 0; x < cellSizeX; ++x) {
+            bool changed = false;
+            for (int y = 0; y < cellSizeY; ++y) {
+                engine::Vec2 cell{static_cast<float>(x), static_cast<float>(y)};
+                if (undoDotTarget && undoDotTarget->mPos == cell) {
+                    if (Dot* dot = DotAt(x, y)) {
+                        dot->UpdateNumLevel(undoDotTarget->numberLevel);
+                    }
+                    changed = true;
+                    continue;
+                }
+                const SimpleDot* entry = nullptr;
+                for (const SimpleDot& e : entries) {
+                    if (e.mPos == cell) {
+                        entry = &e;
+                        break;
+                    }
+                }
+                if (!entry) {
+                    continue;
+                }
+                // The column from this row up moves one row higher; its top dot leaves upwards.
+                int top = cellSizeY - 1;
+                if (Dot* out = dots[x][top]) {
+                    out->mPos.y = static_cast<float>(cellSizeY + 1);
+                    out->UpdatePos(wait, nullptr, true);
+                }
+                for (int r = top; r > y; --r) {
+                    Dot* moving = dots[x][r - 1];
+                    dots[x][r] = moving;
+                    if (moving) {
+                        moving->mPos.y = static_cast<float>(r);
+                        moving->UpdatePos(wait, nullptr, false);
+                    }
+                }
+                dots[x][y] = nullptr;
+                if (undoDotTarget) {
+                    // A merged dot comes back out of the dot it went into.
+                    engine::Vec2 from = CellCenter(static_cast<int>(undoDotTarget->mPos.x),
+                                                   static_cast<int>(undoDotTarget->mPos.y));
+                    Dot* dot = NewDot(entry->numberLevel, x, y, from);
+                    dot->LowSiblingIndex();
+                    dot->UpdatePos(wait, nullptr, false);
+                    dots[x][y] = dot;
+                } else {
+                    Dot* dot = NewDot(entry->numberLevel, x, y, CellCenter(x, y));
+                    dot->PlayBornScale(wait);
+                    dots[x][y] = dot;
+                }
+                changed = true;
+            }
+            if (changed) {
+                wait += kUndoColumnStep;
+            }
+        }
+    }
+    if (GamePanel* panel = GameServices::Panel()) {
+        panel->AddScore(undoScore);
+    }
+    ClearUndo();
+    // An undo during the closing wave may bring a move back; then the game must not end.
+    if (HasMove()) {
+        CancelFinish();
+    }
+}
