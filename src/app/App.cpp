@@ -8,22 +8,19 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/BuildPaths.h"
 #include "app/SceneSetup.h"
 #include "app/ScriptRunner.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlShell.h"
 #include "engine/sdl/SdlSystem.h"
 #include "engine/sdl/SdlWindow.h"
+#include "host/DesktopHost.h"
+#include "host/RecordingHost.h"
 #include "services/Localization.h"
-
-#ifndef MERROW_SOURCE_ASSETS
-#define MERROW_SOURCE_ASSETS ""
-#endif
-#ifndef MERROW_BUILD_MUSIC
-#define MERROW_BUILD_MUSIC ""
-#endif
 
 namespace app {
 
@@ -101,6 +98,19 @@ bool App::SetUpServices(std::string& error) {
     std::string musicParent = std::filesystem::path(MERROW_BUILD_MUSIC).parent_path().string();
     e.resources.SetSoundRoots({exeDir, musicParent});
 
+    // The host layer: the desktop host, behind a recording host that logs every call and
+    // callback when --host-log is given and keeps the calls for the trace.
+    {
+        auto desktop =
+            std::make_unique<host::DesktopHost>(options_.lang, options_.platform, dataDir);
+        auto recording = std::make_unique<host::RecordingHost>(std::move(desktop));
+        if (!options_.hostLog.empty() && !recording->LogTo(options_.hostLog)) {
+            error = "cannot write the host log " + options_.hostLog;
+            return false;
+        }
+        e.SetHost(std::move(recording));
+    }
+
     if (options_.clockUtcMicros) {
         e.clock.SetFixed(*options_.clockUtcMicros);
     }
@@ -118,6 +128,7 @@ bool App::SetUpServices(std::string& error) {
             std::fprintf(stderr, "merrow: no audio device (%s); playing without sound\n",
                          audioError.c_str());
         }
+        e.SetShell(std::make_unique<engine::sdl::SdlShell>());
         std::string windowError;
         window_ = engine::sdl::SdlWindow::Open("Merrow", options_.width, options_.height,
                                                options_.softwareRenderer, e.log, e.resources,
@@ -211,6 +222,10 @@ bool App::Frame() {
     }
     engine_->EndFrame();
     ++framesRun_;
+    // The host was asked to leave the game: the run ends as when the window closes.
+    if (engine_->QuitRequested()) {
+        stop_ = true;
+    }
     if (window_) {
         window_->Pace(60);
     }

@@ -20,9 +20,6 @@ void BuildBoard(engine::SceneObject& panelObject, GamePanel& panel) {
     board.AddComponent<TouchBase>();
     auto& game = board.AddComponent<Game>();
     game.cellHeight = 100;
-    // A soft plate behind the dots frames the board on every background.
-    engine::SceneObject& frame = Fill(board, "boardFrame", -18);
-    AddImage(frame, CardSprite(), engine::Color(1, 1, 1, 0.38f));
     engine::SceneObject& lines = Place(board, "lines", {0.5f, 0.5f}, {0, 0}, {0, 0});
     engine::SceneObject& dots = Place(board, "dots", {0.5f, 0.5f}, {0, 0}, {0, 0});
     game.linesParent = &lines;
@@ -39,7 +36,7 @@ void BuildBoard(engine::SceneObject& panelObject, GamePanel& panel) {
 
 void BuildTopBar(engine::SceneObject& panelObject, GamePanel& panel) {
     engine::SceneObject& bar = Place(panelObject, "topRect", {0.5f, 0.5f}, {0, 400}, kTopBar);
-    AddImage(bar, CardSprite(), palette::kPaper.WithAlpha(0.9f));
+    AddImage(bar, CardSprite(), palette::kPaper);
     panel.topRect = &bar;
 
     // The caption belongs to the score, so the guide's instruction replaces both.
@@ -68,7 +65,7 @@ void BuildTopBar(engine::SceneObject& panelObject, GamePanel& panel) {
 void BuildBottomBar(engine::SceneObject& panelObject, GamePanel& panel) {
     engine::SceneObject& bar =
         Place(panelObject, "bottomRect", {0.5f, 0.5f}, {0, -410}, kBottomBar);
-    AddImage(bar, CardSprite(), palette::kPaper.WithAlpha(0.9f));
+    AddImage(bar, CardSprite(), palette::kPaper);
     panel.bottomRect = &bar;
 
     // Closed: the help button, its cool-down and its badges.

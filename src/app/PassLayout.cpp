@@ -23,7 +23,7 @@ PassPanel& BuildPassPanel(engine::SceneObject& root, BkgPanel& bkg) {
                "PassPanel.OnClose", [&pass] { pass.OnClose(); });
 
     engine::SceneObject& card = Place(o, "card", {0.5f, 0.5f}, {0, 40}, {640, 800});
-    AddImage(card, CardSprite(), palette::kPaper.WithAlpha(0.94f));
+    AddImage(card, CardSprite(), palette::kPaper);
 
     engine::SceneObject& title = Place(card, "labTitle", {0.5f, 0.5f}, {0, 310}, {600, 110});
     pass.labTitle = &AddLabel(title, "AWESOME!", 76, palette::kAccent, true);

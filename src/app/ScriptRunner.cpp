@@ -316,7 +316,7 @@ bool ScriptRunner::SetBoard(const std::vector<std::string>& words, std::string& 
             "board needs " + std::to_string(cells) + " levels, got " + std::to_string(words.size());
         return false;
     }
-    std::vector<int> levels;
+    std::vector<int32_t> levels;
     for (const std::string& w : words) {
         int64_t v;
         if (!ToInt(w, v) || v < 0 || v > 61) {
@@ -333,25 +333,7 @@ bool ScriptRunner::SetBoard(const std::vector<std::string>& words, std::string& 
             }
         }
     }
-    game->ClearLine(false, -1);
-    game->undoDotList.Reset();
-    game->undoDotTarget.reset();
-    game->undoScore = 0;
-    int highest = game->nowMaxLv;
-    for (int x = 0; x < game->cellSizeX; ++x) {
-        for (int y = 0; y < game->cellSizeY; ++y) {
-            Dot* d = game->dots[x][y];
-            int level = levels[static_cast<size_t>(x * game->cellSizeY + y)];
-            d->UpdateNumLevel(level);
-            d->mPos = {static_cast<float>(x), static_cast<float>(y)};
-            d->Object().SetLocalPosition(game->CellCenter(x, y));
-            d->UpdatePos(0, nullptr, false);
-            highest = std::max(highest, level);
-        }
-    }
-    game->nowMaxLv = highest;
-    // Settles as after a fill: the end check follows the settle time.
-    game->holdTouchTim = 0.12f;
+    game->SetBoardLevels(levels);
     return true;
 }
 

@@ -51,21 +51,21 @@ SettingPanel& BuildSettingPanel(engine::SceneObject& root, BkgPanel& bkg) {
     engine::SceneObject& title = Place(o, "txtSettings", {0.5f, 1}, {0, -74}, {420, 90});
     bkg.lightLabs.push_back(&AddLabel(title, "Settings", 56, palette::kInk, true));
 
-    engine::SceneObject& card = Place(o, "card", {0.5f, 0.5f}, {0, 40}, {640, 860});
-    AddImage(card, CardSprite(), palette::kPaper.WithAlpha(0.94f));
+    engine::SceneObject& card = Place(o, "card", {0.5f, 0.5f}, {0, 60}, {640, 580});
+    AddImage(card, CardSprite(), palette::kPaper);
 
     SettingPanel* s = &setting;
     setting.soundOn =
-        &SwitchFace(card, "soundOn", 330, "sound_on", "txtSound", "Sound", true,
+        &SwitchFace(card, "soundOn", 200, "sound_on", "txtSound", "Sound", true,
                     "SettingPanel.OnSoundSwitch", [s] { s->OnSoundSwitch(!AudioSystem::isSound); });
     setting.soundOff =
-        &SwitchFace(card, "soundOff", 330, "sound_off", "txtSound", "Sound", false,
+        &SwitchFace(card, "soundOff", 200, "sound_off", "txtSound", "Sound", false,
                     "SettingPanel.OnSoundSwitch", [s] { s->OnSoundSwitch(!AudioSystem::isSound); });
     setting.notfiOnGo =
-        &SwitchFace(card, "notfiOnGo", 200, "bell", "txtNotification", "Daily reminder", true,
+        &SwitchFace(card, "notfiOnGo", 70, "bell", "txtNotification", "Daily reminder", true,
                     "SettingPanel.OnNotificationSwitch", [s] { s->OnNotificationSwitch(false); });
     setting.notfiOffGo =
-        &SwitchFace(card, "notfiOffGo", 200, "bell_off", "txtNotification", "Daily reminder", false,
+        &SwitchFace(card, "notfiOffGo", 70, "bell_off", "txtNotification", "Daily reminder", false,
                     "SettingPanel.OnNotificationSwitch", [s] { s->OnNotificationSwitch(true); });
 
     struct Link {

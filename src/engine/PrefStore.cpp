@@ -62,37 +62,59 @@ struct SqlitePrefStore::Impl {
     std::map<std::string, std::string, std::less<>> values;
     bool reportedWriteError = false;
 
-    // Opens the file and reads every entry; false when the file is not a sound store.
-    bool Open() {
+    enum class Opened { Ok, Damaged, Failed };
+
+    // What an SQLite result code says about the file: damaged (not a database, or corrupt), or
+    // merely not usable now (busy, no permission, out of space), which must not cost the file.
+    static Opened Classify(int rc) {
+        int primary = rc & 0xFF;
+        return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Opened::Damaged
+                                                                     : Opened::Failed;
+    }
+
+    // Opens the file and reads every entry.
+    Opened Open() {
         sqlite3* raw = nullptr;
         int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                  nullptr);
         db.reset(raw);
         if (rc != SQLITE_OK) {
-            return false;
+            return Classify(rc);
         }
-        sqlite3_busy_timeout(db.get(), 2000);
-        if (!Exec(db.get(), "PRAGMA synchronous=FULL;")) {
-            return false;
+        sqlite3_extended_result_codes(db.get(), 1);
+        sqlite3_busy_timeout(db.get(), 5000);
+        if ((rc = sqlite3_exec(db.get(), "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr)) !=
+            SQLITE_OK) {
+            return Classify(rc);
         }
         {
-            Stmt check = Prepare(db.get(), "PRAGMA quick_check;");
-            if (!check || sqlite3_step(check.get()) != SQLITE_ROW) {
-                return false;
+            sqlite3_stmt* raw = nullptr;
+            rc = sqlite3_prepare_v2(db.get(), "PRAGMA quick_check;", -1, &raw, nullptr);
+            Stmt check(raw);
+            if (rc != SQLITE_OK) {
+                return Classify(rc);
+            }
+            rc = sqlite3_step(check.get());
+            if (rc != SQLITE_ROW) {
+                return Classify(rc);
             }
             const unsigned char* result = sqlite3_column_text(check.get(), 0);
             if (!result || std::string(reinterpret_cast<const char*>(result)) != "ok") {
-                return false;
+                return Opened::Damaged;
             }
         }
-        if (!Exec(db.get(),
-                  "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT "
-                  "NULL);")) {
-            return false;
+        rc = sqlite3_exec(db.get(),
+                          "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value "
+                          "TEXT NOT NULL);",
+                          nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            return Classify(rc);
         }
-        Stmt all = Prepare(db.get(), "SELECT key, value FROM prefs;");
-        if (!all) {
-            return false;
+        sqlite3_stmt* rawAll = nullptr;
+        rc = sqlite3_prepare_v2(db.get(), "SELECT key, value FROM prefs;", -1, &rawAll, nullptr);
+        Stmt all(rawAll);
+        if (rc != SQLITE_OK) {
+            return Classify(rc);
         }
         values.clear();
         int step;
@@ -105,10 +127,10 @@ struct SqlitePrefStore::Impl {
             values[text(0)] = text(1);
         }
         if (step != SQLITE_DONE) {
-            return false;
+            return Classify(step);
         }
         upsert = Prepare(db.get(), "INSERT OR REPLACE INTO prefs(key, value) VALUES(?, ?);");
-        return static_cast<bool>(upsert);
+        return upsert ? Opened::Ok : Opened::Failed;
     }
 
     void Close() {
@@ -124,10 +146,19 @@ SqlitePrefStore::SqlitePrefStore(const std::string& path) : impl_(std::make_uniq
     if (!parent.empty()) {
         std::filesystem::create_directories(parent, ec);
     }
-    if (impl_->Open()) {
+    Impl::Opened opened = impl_->Open();
+    if (opened == Impl::Opened::Ok) {
         return;
     }
     impl_->Close();
+    if (opened == Impl::Opened::Failed) {
+        // The file may be fine but cannot be used now; it is left alone and settings live in
+        // memory for this run.
+        std::fprintf(stderr,
+                     "merrow: cannot open the preference store %s; settings will not be kept\n",
+                     path.c_str());
+        return;
+    }
     // Keep the damaged file for inspection and start afresh; the game goes on with defaults.
     std::string aside = path + ".corrupt";
     std::filesystem::remove(aside, ec);
@@ -138,7 +169,7 @@ SqlitePrefStore::SqlitePrefStore(const std::string& path) : impl_(std::make_uniq
         stderr,
         "merrow: the preference store %s was damaged; kept it as %s and started a fresh one\n",
         path.c_str(), aside.c_str());
-    if (!impl_->Open()) {
+    if (impl_->Open() != Impl::Opened::Ok) {
         impl_->Close();
         std::fprintf(stderr,
                      "merrow: cannot open the preference store %s; settings will not be kept\n",

@@ -49,6 +49,7 @@ void Scene::Load() {
                 return;
             }
             o.GetScene().ObjectShown(o);
+            o.shownRun_ = true;
             for (size_t i = 0; i < o.components_.size(); ++i) {
                 if (!o.activeInHierarchy_) {
                     return;

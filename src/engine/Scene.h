@@ -64,6 +64,7 @@ private:
     // Reused every frame so the frame walk does not allocate once warm.
     std::vector<Component*> frameList_;
     std::vector<Component*> startList_;
+    std::vector<SceneObject*> activationScratch_;
     bool needsFirstRun_ = true;
 };
 

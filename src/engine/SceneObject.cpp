@@ -135,38 +135,47 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::PropagateActive(bool nowActive) {
-    if (activeInHierarchy_ == nowActive) {
+    if (activeInHierarchy_ == nowActive || (nowActive && !activeSelf_)) {
         return;
     }
-    if (nowActive && !activeSelf_) {
-        return;
-    }
-    activeInHierarchy_ = nowActive;
-    if (nowActive) {
-        RunShown();
-    } else {
-        RunHidden();
-    }
-    // A step may have changed this object's state again (an object that hides itself as it is
-    // shown); its children follow what it is now.
-    if (activeInHierarchy_ != nowActive) {
-        return;
-    }
-    // Index loop: a shown or hidden step may create children of this object or move one in the
-    // drawing order, so the walk starts over after every child it changes.
-    for (size_t i = 0; i < children_.size() && activeInHierarchy_ == nowActive; ++i) {
-        SceneObject* child = children_[i].get();
-        if (child->activeSelf_ && child->activeInHierarchy_ != nowActive) {
-            child->PropagateActive(nowActive);
-            i = static_cast<size_t>(-1);
+    // The whole subtree changes state first, then the steps run in tree order, so a shown step
+    // sees its children already active (a panel translates the labels below it). The list is
+    // the scene's, used as a stack so nested changes from inside a step reuse its storage.
+    std::vector<SceneObject*>& list = scene_.activationScratch_;
+    size_t begin = list.size();
+    struct Mark {
+        static void Down(SceneObject& o, bool on, std::vector<SceneObject*>& out) {
+            o.activeInHierarchy_ = on;
+            out.push_back(&o);
+            for (const auto& c : o.children_) {
+                if (c->activeSelf_ && c->activeInHierarchy_ != on) {
+                    Down(*c, on, out);
+                }
+            }
+        }
+    };
+    Mark::Down(*this, nowActive, list);
+    size_t end = list.size();
+    for (size_t i = begin; i < end; ++i) {
+        SceneObject* o = list[i];
+        // A step earlier in this pass may have changed this object again.
+        if (o->activeInHierarchy_ != nowActive) {
+            continue;
+        }
+        if (nowActive) {
+            o->RunShown();
+        } else {
+            o->RunHidden();
         }
     }
+    list.resize(begin);
 }
 
 void SceneObject::RunShown() {
     if (!scene_.IsLoaded()) {
         return;
     }
+    shownRun_ = true;
     scene_.ObjectShown(*this);
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
@@ -181,13 +190,16 @@ void SceneObject::RunShown() {
 }
 
 void SceneObject::RunHidden() {
-    if (scene_.IsLoaded()) {
-        // Timed sequences belong to their object and stop when it is hidden.
-        Engine::Current().scheduler.StopSequencesOf(*this);
-    }
     if (!scene_.IsLoaded()) {
         return;
     }
+    // Timed sequences belong to their object and stop when it is hidden.
+    Engine::Current().scheduler.StopSequencesOf(*this);
+    // Only what was shown is hidden.
+    if (!shownRun_) {
+        return;
+    }
+    shownRun_ = false;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->created_) {

@@ -153,6 +153,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
     bool raycastTarget_ = false;
+    bool shownRun_ = false;
 };
 
 }  // namespace engine

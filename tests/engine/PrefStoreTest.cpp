@@ -69,7 +69,8 @@ TEST(SqlitePrefStore, AKilledWriterLeavesEveryPairWhole) {
         waitpid(child, &status, 0);
         engine::SqlitePrefStore s(file);
         ASSERT_FALSE(s.RecoveredFromDamage());
-        EXPECT_EQ(s.Get("value", "none"), s.Get("copy", "other"));
+        // Before the first commit both are missing, which is whole too.
+        EXPECT_EQ(s.Get("value", ""), s.Get("copy", ""));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
+#include <utility>
 
 namespace engine::sdl {
 
@@ -43,5 +44,45 @@ using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
 using FcCharSetPtr = std::unique_ptr<FcCharSet, FcCharSetDeleter>;
+
+// A texture kept by a scene element between frames. Its renderer may go first (a headless run
+// drops its off-screen renderer before its scene): destroying the renderer destroys its
+// textures, so the texture is released here only while the renderer still lives.
+class RendererTexture {
+public:
+    RendererTexture() = default;
+    RendererTexture(SDL_Texture* texture, std::weak_ptr<void> renderer)
+        : texture_(texture), renderer_(std::move(renderer)) {}
+    RendererTexture(const RendererTexture&) = delete;
+    RendererTexture& operator=(const RendererTexture&) = delete;
+    RendererTexture(RendererTexture&& o) noexcept
+        : texture_(std::exchange(o.texture_, nullptr)), renderer_(std::move(o.renderer_)) {}
+    RendererTexture& operator=(RendererTexture&& o) noexcept {
+        if (this != &o) {
+            reset();
+            texture_ = std::exchange(o.texture_, nullptr);
+            renderer_ = std::move(o.renderer_);
+        }
+        return *this;
+    }
+    ~RendererTexture() { reset(); }
+
+    void reset() {
+        if (texture_ && !renderer_.expired()) {
+            SDL_DestroyTexture(texture_);
+        }
+        texture_ = nullptr;
+    }
+    SDL_Texture* get() const { return texture_; }
+    explicit operator bool() const { return texture_ != nullptr; }
+    // Whether the texture belongs to the renderer whose life token this is.
+    bool BelongsTo(const std::shared_ptr<void>& renderer) const {
+        return !renderer_.expired() && renderer_.lock() == renderer;
+    }
+
+private:
+    SDL_Texture* texture_ = nullptr;
+    std::weak_ptr<void> renderer_;
+};
 
 }  // namespace engine::sdl

@@ -51,12 +51,13 @@ struct ImageCache : RenderCache {
     int height = 0;
     uint32_t rgb = 0;
     const void* sprite = nullptr;
+    const void* owner = nullptr;
     int settledFrames = 0;
     float aspect = 0;
 };
 
 struct LabelCache : RenderCache {
-    TexturePtr texture;
+    RendererTexture texture;
     int width = 0;
     int height = 0;
     uint32_t version = 0;
@@ -72,7 +73,7 @@ struct LabelCache : RenderCache {
 size_t SdlRenderer::KeyHash::operator()(const Key& k) const noexcept {
     size_t h = std::hash<const void*>()(k.sprite);
     h ^= (static_cast<size_t>(k.width) * 73856093u) ^ (static_cast<size_t>(k.height) * 19349663u);
-    h ^= static_cast<size_t>(k.rgb) * 83492791u;
+    h ^= static_cast<size_t>(k.argb) * 83492791u;
     return h;
 }
 
@@ -113,7 +114,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(int width, int height, Log& 
                                                     const Resources& resources) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer(log, resources));
     r->target_.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
-                                                    SDL_PIXELFORMAT_RGBA32));
+                                                    SDL_PIXELFORMAT_ARGB8888));
     if (!r->target_) {
         log.Write(std::string("merrow: cannot create an off-screen surface: ") + SDL_GetError());
         return nullptr;
@@ -175,9 +176,9 @@ void SdlRenderer::Evict() {
     }
 }
 
-SurfacePtr SdlRenderer::Rasterise(const Sprite& sprite, int width, int height, uint32_t rgb) {
+SurfacePtr SdlRenderer::Rasterise(const Sprite& sprite, int width, int height, uint32_t argb) {
     if (sprite.kind != Sprite::Kind::Svg) {
-        return RasterShape(sprite.kind, width, height, sprite.param, rgb);
+        return RasterShape(sprite.kind, width, height, sprite.param, argb);
     }
     std::string path = resources_.Resolve(sprite.path);
     if (path.empty()) {
@@ -195,27 +196,31 @@ SurfacePtr SdlRenderer::Rasterise(const Sprite& sprite, int width, int height, u
         log_.WarnOnce("svgload" + sprite.path, "merrow: cannot read the picture " + path);
         return nullptr;
     }
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (rgba) {
-        TintSurface(*rgba, rgb);
+        TintSurface(*rgba, argb);
         SDL_SetSurfaceBlendMode(rgba.get(), SDL_BLENDMODE_BLEND);
     }
     return rgba;
 }
 
 std::shared_ptr<SdlRenderer::CachedTexture> SdlRenderer::Texture(const Sprite& sprite, int width,
-                                                                 int height, uint32_t rgb) {
-    Key key{&sprite, width, height, rgb};
+                                                                 int height, uint32_t argb) {
+    Key key{&sprite, width, height, argb};
     if (auto it = cache_.find(key); it != cache_.end()) {
         it->second->lastUsed = frame_;
         return it->second;
     }
-    SurfacePtr surface = Rasterise(sprite, width, height, rgb);
+    SurfacePtr surface = Rasterise(sprite, width, height, argb);
     auto entry = std::make_shared<CachedTexture>();
     if (surface) {
-        entry->texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
+        entry->texture =
+            RendererTexture(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()), life_);
+        entry->opaque = IsOpaque(*surface);
         if (entry->texture) {
-            SDL_SetTextureBlendMode(entry->texture.get(), SDL_BLENDMODE_BLEND);
+            // An opaque picture (a background) is copied, not blended: much faster in software.
+            SDL_SetTextureBlendMode(entry->texture.get(),
+                                    entry->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         }
         entry->width = surface->w;
         entry->height = surface->h;
@@ -230,15 +235,24 @@ void SdlRenderer::Blit(SDL_Texture* texture, const SDL_Rect* src, Vec2 center, V
                        float angle, float alpha) {
     SDL_SetTextureAlphaMod(texture,
                            static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f));
+    int tw = 1, th = 1;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     if (std::fabs(angle) < 0.01f) {
+        if (!src && std::fabs(size.x - static_cast<float>(tw)) < 1.0f &&
+            std::fabs(size.y - static_cast<float>(th)) < 1.0f) {
+            // Drawn at its own size: a whole-pixel copy, which the software renderer blits
+            // directly instead of stretching.
+            SDL_Rect dst{static_cast<int>(std::lround(center.x - tw * 0.5f)),
+                         static_cast<int>(std::lround(center.y - th * 0.5f)), tw, th};
+            SDL_RenderCopy(renderer_.get(), texture, nullptr, &dst);
+            return;
+        }
         SDL_FRect dst{center.x - size.x * 0.5f, center.y - size.y * 0.5f, size.x, size.y};
         SDL_RenderCopyF(renderer_.get(), texture, src, &dst);
         return;
     }
     // Rotated quads go through geometry, which the software renderer draws without the
     // temporary surfaces a rotated copy needs.
-    int tw = 1, th = 1;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (src) {
         u0 = static_cast<float>(src->x) / tw;
@@ -270,8 +284,10 @@ void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
         return;
     }
     const Sprite& sprite = *image.sprite;
-    uint32_t rgb = image.color.Rgb24();
-    float alpha = image.color.a * quad.alpha;
+    // The image's own colour and opacity are baked into its texture; only the fading of the
+    // objects above it is applied when drawing.
+    uint32_t rgb = (Color::ToByte(image.color.a) << 24) | image.color.Rgb24();
+    float alpha = quad.alpha;
     // The nominal size: what the element measures without the scaling of animations.
     float sx = quad.scale.x > 1e-4f ? quad.scale.x : 1;
     float sy = quad.scale.y > 1e-4f ? quad.scale.y : 1;
@@ -303,7 +319,10 @@ void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
         return;
     }
     std::shared_ptr<CachedTexture> tex;
-    bool sameLook = cache->texture && cache->sprite == &sprite && cache->rgb == rgb;
+    // A texture kept from another renderer (a window and an off-screen picture of one scene)
+    // is not this renderer's to draw with.
+    bool sameLook =
+        cache->texture && cache->owner == this && cache->sprite == &sprite && cache->rgb == rgb;
     bool sameSize = cache->width == w && cache->height == h;
     if (sameLook && sameSize) {
         tex = std::static_pointer_cast<CachedTexture>(cache->texture);
@@ -318,6 +337,7 @@ void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
     } else {
         tex = Texture(sprite, w, h, rgb);
         cache->texture = tex;
+        cache->owner = this;
         cache->sprite = &sprite;
         cache->rgb = rgb;
         cache->width = w;
@@ -325,6 +345,10 @@ void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
         cache->settledFrames = 0;
     }
     if (tex && tex->texture) {
+        if (tex->opaque) {
+            SDL_SetTextureBlendMode(tex->texture.get(),
+                                    alpha < 0.999f ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        }
         Blit(tex->texture.get(), nullptr, quad.center, drawSize, quad.angle, alpha);
     }
 }
@@ -341,9 +365,9 @@ void SdlRenderer::DrawLabel(const Label& label, const Quad& quad, float pixelsPe
         label.renderCache = std::make_unique<LabelCache>();
         cache = static_cast<LabelCache*>(label.renderCache.get());
     }
-    bool stale = !cache->texture || cache->version != label.Version() || cache->pixels != pixels ||
-                 cache->boxW != boxW || cache->boxH != boxH || cache->rgb != rgb ||
-                 cache->bold != label.bold;
+    bool stale = !cache->texture.BelongsTo(life_) || cache->version != label.Version() ||
+                 cache->pixels != pixels || cache->boxW != boxW || cache->boxH != boxH ||
+                 cache->rgb != rgb || cache->bold != label.bold;
     if (stale) {
         cache->version = label.Version();
         cache->pixels = pixels;
@@ -386,7 +410,8 @@ void SdlRenderer::DrawLabel(const Label& label, const Quad& quad, float pixelsPe
             size = std::max(minPixels, static_cast<int>(size * 0.9f));
         }
         if (surface) {
-            cache->texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
+            cache->texture = RendererTexture(
+                SDL_CreateTextureFromSurface(renderer_.get(), surface.get()), life_);
             cache->width = surface->w;
             cache->height = surface->h;
             if (cache->texture) {

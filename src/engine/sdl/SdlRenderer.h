@@ -52,16 +52,17 @@ private:
     SdlRenderer(Log& log, const Resources& resources);
 
     struct CachedTexture {
-        TexturePtr texture;
+        RendererTexture texture;
         int width = 0;
         int height = 0;
         int64_t lastUsed = 0;
+        bool opaque = false;
     };
     struct Key {
         const void* sprite;
         int width;
         int height;
-        uint32_t rgb;
+        uint32_t argb;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
@@ -69,14 +70,16 @@ private:
     };
 
     std::shared_ptr<CachedTexture> Texture(const Sprite& sprite, int width, int height,
-                                           uint32_t rgb);
-    SurfacePtr Rasterise(const Sprite& sprite, int width, int height, uint32_t rgb);
+                                           uint32_t argb);
+    SurfacePtr Rasterise(const Sprite& sprite, int width, int height, uint32_t argb);
     void Blit(SDL_Texture* texture, const SDL_Rect* src, Vec2 center, Vec2 size, float angle,
               float alpha);
     void Evict();
 
     Log& log_;
     const Resources& resources_;
+    // Alive as long as the renderer; the textures scene elements keep watch it.
+    std::shared_ptr<void> life_ = std::make_shared<int>(0);
     FontLibrary fonts_;
     SDL_Window* window_ = nullptr;
     SurfacePtr target_;

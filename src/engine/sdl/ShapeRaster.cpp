@@ -43,50 +43,67 @@ float Distance(Sprite::Kind kind, float px, float py, float w, float h, float pa
 
 }  // namespace
 
-SurfacePtr RasterShape(Sprite::Kind kind, int width, int height, float param, uint32_t rgb) {
+SurfacePtr RasterShape(Sprite::Kind kind, int width, int height, float param, uint32_t argb) {
+    // ARGB8888 is the format SDL's software blitters have their fast blending paths for.
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
-                                                SDL_PIXELFORMAT_RGBA32));
+                                                SDL_PIXELFORMAT_ARGB8888));
     if (!s) {
         return s;
     }
     SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_BLEND);
-    uint8_t r = (rgb >> 16) & 0xFF;
-    uint8_t g = (rgb >> 8) & 0xFF;
-    uint8_t b = rgb & 0xFF;
     float w = static_cast<float>(s->w);
     float h = static_cast<float>(s->h);
+    float opacity = static_cast<float>(argb >> 24) / 255.0f;
+    uint32_t rgb = argb & 0xFFFFFF;
     for (int y = 0; y < s->h; ++y) {
-        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x) {
             float a = kind == Sprite::Kind::Rect
                           ? 1.0f
                           : Coverage(Distance(kind, x + 0.5f, y + 0.5f, w, h, param));
-            uint8_t* p = row + x * 4;
-            p[0] = r;
-            p[1] = g;
-            p[2] = b;
-            p[3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
+            uint32_t alpha = static_cast<uint32_t>(a * opacity * 255.0f + 0.5f);
+            row[x] = (alpha << 24) | (rgb & 0xFFFFFF);
         }
     }
     return s;
 }
 
-void TintSurface(SDL_Surface& surface, uint32_t rgb) {
-    if (rgb == 0xFFFFFF || surface.format->format != SDL_PIXELFORMAT_RGBA32) {
+void TintSurface(SDL_Surface& surface, uint32_t argb) {
+    if (argb == 0xFFFFFFFFu || surface.format->format != SDL_PIXELFORMAT_ARGB8888) {
         return;
     }
-    uint32_t r = (rgb >> 16) & 0xFF;
-    uint32_t g = (rgb >> 8) & 0xFF;
-    uint32_t b = rgb & 0xFF;
+    uint32_t a = argb >> 24;
+    uint32_t r = (argb >> 16) & 0xFF;
+    uint32_t g = (argb >> 8) & 0xFF;
+    uint32_t b = argb & 0xFF;
     for (int y = 0; y < surface.h; ++y) {
-        auto* row = static_cast<uint8_t*>(surface.pixels) + y * surface.pitch;
+        auto* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface.pixels) + y * surface.pitch);
         for (int x = 0; x < surface.w; ++x) {
-            uint8_t* p = row + x * 4;
-            p[0] = static_cast<uint8_t>(p[0] * r / 255);
-            p[1] = static_cast<uint8_t>(p[1] * g / 255);
-            p[2] = static_cast<uint8_t>(p[2] * b / 255);
+            uint32_t p = row[x];
+            uint32_t pr = ((p >> 16) & 0xFF) * r / 255;
+            uint32_t pg = ((p >> 8) & 0xFF) * g / 255;
+            uint32_t pb = (p & 0xFF) * b / 255;
+            uint32_t pa = (p >> 24) * a / 255;
+            row[x] = (pa << 24) | (pr << 16) | (pg << 8) | pb;
         }
     }
+}
+
+bool IsOpaque(const SDL_Surface& surface) {
+    if (surface.format->format != SDL_PIXELFORMAT_ARGB8888) {
+        return false;
+    }
+    for (int y = 0; y < surface.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(surface.pixels) + y * surface.pitch);
+        for (int x = 0; x < surface.w; ++x) {
+            if ((row[x] >> 24) != 0xFF) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace engine::sdl

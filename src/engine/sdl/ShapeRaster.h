@@ -7,11 +7,14 @@
 
 namespace engine::sdl {
 
-// `param` is the sprite's parameter (a fraction of the shorter side); `rgb` is 0xRRGGBB, the
-// colour baked into the pixels.
-SurfacePtr RasterShape(Sprite::Kind kind, int width, int height, float param, uint32_t rgb);
+// `param` is the sprite's parameter (a fraction of the shorter side); `argb` is 0xAARRGGBB,
+// the colour and opacity baked into the pixels (so drawing needs no colour or alpha mod, which
+// the software renderer does slowly).
+SurfacePtr RasterShape(Sprite::Kind kind, int width, int height, float param, uint32_t argb);
 
-// Multiplies every pixel of an RGBA surface by `rgb` (white glyphs become that colour).
-void TintSurface(SDL_Surface& surface, uint32_t rgb);
+// Multiplies every pixel of an ARGB8888 surface by `argb` (white glyphs become that colour).
+void TintSurface(SDL_Surface& surface, uint32_t argb);
+// Whether every pixel of an ARGB8888 surface is fully opaque.
+bool IsOpaque(const SDL_Surface& surface);
 
 }  // namespace engine::sdl

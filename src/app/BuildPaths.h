@@ -1,0 +1,10 @@
+#pragma once
+// Where a build finds its assets and its synthesised sounds when they are not next to the
+// program: the source tree's assets folder and the build's music folder, set by CMake.
+
+#ifndef MERROW_SOURCE_ASSETS
+#define MERROW_SOURCE_ASSETS ""
+#endif
+#ifndef MERROW_BUILD_MUSIC
+#define MERROW_BUILD_MUSIC ""
+#endif

@@ -1,0 +1,48 @@
+// A first launch: the four guided boards, then the first real board.
+
+#include <gtest/gtest.h>
+
+#include "support/GameWorld.h"
+
+namespace {
+
+TEST(GuideScenario, FirstLaunchThroughTheFourStepsToARealBoard) {
+    test::GameWorld w;
+    w.Run("frames 30\nclick MenuPanel.OnStart\nseconds 1\n");
+    auto d = w.Dump();
+    EXPECT_TRUE(test::Shows(d, "GamePanel"));
+    EXPECT_FALSE(test::Shows(d, "MenuPanel"));
+    EXPECT_EQ(d["guideStep"], 0);
+    // Step 0 on a 7 x 6 board: two 2s in column 3, rows 4 and 3.
+    EXPECT_EQ(d["board"]["levels"][3 * 6 + 4], 0);
+    EXPECT_EQ(d["board"]["levels"][3 * 6 + 3], 0);
+
+    w.Run("drag 3 4 3 3\nseconds 1.2\n");
+    d = w.Dump();
+    EXPECT_EQ(d["guideStep"], 1);
+    EXPECT_EQ(d["score"], 0);  // guided merges before the last score nothing
+    w.Run("drag 2 3 3 3 4 3\nseconds 1.2\n");
+    w.Run("drag 1 3 2 3 3 3 4 3\nseconds 1.2\n");
+    EXPECT_EQ(w.Dump()["guideStep"], 3);
+    w.Run("drag 2 3 3 3 4 3 5 3 6 3\nseconds 1.5\n");
+    d = w.Dump();
+    EXPECT_EQ(d["guideStep"], 4);
+    EXPECT_EQ(d["score"], 18);
+    EXPECT_EQ(d["status"], "RUN");
+    // The merged 16 falls to the bottom of its column; every other cell gets a new dot of
+    // level 0 to 2.
+    const auto& levels = d["board"]["levels"];
+    ASSERT_EQ(levels.size(), 42u);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (i == 6 * 6 + 0) {
+            EXPECT_EQ(levels[i], 3);
+        } else {
+            EXPECT_GE(levels[i], 0);
+            EXPECT_LE(levels[i], 2);
+        }
+    }
+    // The end of the guide is stored with the record.
+    EXPECT_NE(w.Engine().prefs().Get("key_useInfo", "").find("\"guideStep\":4"), std::string::npos);
+}
+
+}  // namespace
