@@ -184,6 +184,14 @@ void App::Quit() {
     // Leaving is the application going to the background for good: the game in play is saved.
     engine_->ApplicationPaused(true);
     engine_->prefs().Flush();
+    if (!options_.stats.empty()) {
+        const char* driver = window_ ? window_->Renderer().DriverName() : "none";
+        bool vsync = window_ && window_->Renderer().HasVsync();
+        if (!stats_.Write(options_.stats, driver, vsync)) {
+            std::fprintf(stderr, "merrow: cannot write the stats file %s\n",
+                         options_.stats.c_str());
+        }
+    }
 }
 
 bool App::Frame() {
@@ -191,6 +199,7 @@ bool App::Frame() {
         stop_ = true;
         return false;
     }
+    stats_.FrameBegin();
     float dt = kFixedStep;
     if (window_) {
         engine::sdl::WindowEvents ev = window_->Pump(engine_->input);
@@ -221,6 +230,7 @@ bool App::Frame() {
         DrawNow();
     }
     engine_->EndFrame();
+    stats_.FrameEnd();
     ++framesRun_;
     // The host was asked to leave the game: the run ends as when the window closes.
     if (engine_->QuitRequested()) {

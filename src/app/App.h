@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/RunStats.h"
 #include "app/ScriptRunner.h"
 
 namespace engine {
@@ -61,6 +62,7 @@ private:
     int64_t framesRun_ = 0;
     uint64_t lastCounter_ = 0;
     std::string fontHint_;
+    RunStats stats_;
 };
 
 }  // namespace app

@@ -34,7 +34,7 @@ const char* Usage() {
     return "usage: merrow [--headless] [--frames N] [--screenshot FILE] [--seed N]\n"
            "              [--data-dir DIR] [--platform android|ios|desktop] [--lang CODE]\n"
            "              [--size WxH] [--clock YYYY-MM-DDTHH:MM:SS] [--script FILE]\n"
-           "              [--trace FILE] [--host-log FILE] [--software] [--help]\n"
+           "              [--trace FILE] [--host-log FILE] [--stats FILE] [--software] [--help]\n"
            "  --headless        run without a window or audio device, 1/60 s per frame\n"
            "  --frames N        stop after N frames\n"
            "  --screenshot FILE write a PNG of the last frame (software renderer)\n"
@@ -47,6 +47,7 @@ const char* Usage() {
            "  --script FILE     drive the run from a script of commands\n"
            "  --trace FILE      write the script's dump lines to FILE\n"
            "  --host-log FILE   append every host call and callback to FILE as JSON lines\n"
+           "  --stats FILE      at the end, write the run's timings and memory to FILE (JSON)\n"
            "  --software        draw the window with SDL's software renderer\n";
 }
 
@@ -143,6 +144,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::s
             }
         } else if (a == "--host-log") {
             if (!value(out.hostLog)) {
+                return false;
+            }
+        } else if (a == "--stats") {
+            if (!value(out.stats)) {
                 return false;
             }
         } else {

@@ -28,6 +28,7 @@ struct Options {
     std::string script;
     std::string trace;
     std::string hostLog;
+    std::string stats;
 };
 
 // Parses the arguments after the program name; on failure returns false with a one-line reason.
