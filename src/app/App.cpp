@@ -6,6 +6,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/BuildPaths.h"
@@ -70,6 +71,16 @@ App::~App() {
 }
 
 bool App::SetUpServices(std::string& error) {
+#ifdef __linux__
+    // Without a display server SDL would fall back to drawing nowhere; say so instead.
+    if (!options_.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("SDL_VIDEODRIVER")) {
+        error =
+            "cannot open a window: no display (DISPLAY is not set); use --headless, or run "
+            "under a display server (for example xvfb-run)";
+        return false;
+    }
+#endif
     sdl_ = std::make_unique<engine::sdl::SdlSystem>(!options_.headless);
     if (!sdl_->Ok()) {
         error = options_.headless ? "cannot start SDL: " + sdl_->Error()

@@ -16,7 +16,7 @@ constexpr float kDefaultCellWidth = 86.6f;
 // The label's size as a share of the cell width: four bold digits fit across the disc.
 constexpr float kLabelShare = 0.42f;
 constexpr float kMinLabelShare = 0.2f;
-constexpr float kLineThickness = 14;
+constexpr float kLineThickness = 24;
 constexpr engine::Color kWarnColor = engine::Color::FromBytes(255, 236, 230, 230);
 
 engine::SceneObject& StretchedChild(engine::SceneObject& parent, const char* name) {
