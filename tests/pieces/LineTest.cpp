@@ -48,13 +48,15 @@ TEST(Line, BarRunsFromTheDotToTheFinger) {
     const Case cases[] = {
         {{0, 0}, 0, 0}, {{0, 10}, 10, 90}, {{-10, 0}, 10, 180}, {{10, -10}, 14.1421f, -45}};
     Link l;
+    // The bar's thickness is the template's and stays as it is.
+    const float thickness = l.line->baseLineTran->Size().y;
     for (const Case& c : cases) {
         l.line->targetPos = c.target;
         l.line->InvokeUpdate(0);
         EXPECT_EQ(l.line->Object().LocalPosition(), (engine::Vec2{0, 0}));
         EXPECT_NEAR(l.Width(), c.width, 1e-3f);
         EXPECT_NEAR(l.Angle(), c.angle, 1e-3f);
-        EXPECT_EQ(l.line->baseLineTran->Size().y, 14.0f);
+        EXPECT_EQ(l.line->baseLineTran->Size().y, thickness);
     }
 }
 
