@@ -44,14 +44,14 @@ void BuildTopBar(engine::SceneObject& panelObject, GamePanel& panel) {
     panel.labNow = &AddLabel(score, "0", 62, palette::kInk, true);
     Caption(score, "txtScore", "Score", {0, 56}, 260, 24, palette::kInkSoft);
 
-    engine::SceneObject& time = Place(bar, "costTimeGo", {0.5f, 0.5f}, {70, 0}, {200, 130});
-    Caption(time, "txtTime", "Time", {0, 42}, 200, 24, palette::kInkSoft);
-    engine::SceneObject& clock = Place(time, "labCostTim", {0.5f, 0.5f}, {0, -14}, {200, 64});
+    engine::SceneObject& time = Place(bar, "costTimeGo", {0.5f, 0.5f}, {134, 0}, {176, 130});
+    Caption(time, "txtTime", "Time", {0, 42}, 176, 24, palette::kInkSoft);
+    engine::SceneObject& clock = Place(time, "labCostTim", {0.5f, 0.5f}, {0, -14}, {176, 64});
     panel.labCostTim = &AddLabel(clock, "00:00", 44, palette::kInk, true);
     panel.costTimeGo = &time;
 
     // The instruction of the guided first game takes the score's place.
-    engine::SceneObject& guide = Place(bar, "txtGuide", {0.5f, 0.5f}, {-150, 0}, {330, 126});
+    engine::SceneObject& guide = Place(bar, "txtGuide", {0.5f, 0.5f}, {-146, 0}, {370, 128});
     engine::Label& guideLab = AddLabel(guide, "Drag across the dots the hand shows to merge them",
                                        28, palette::kInk, true);
     guideLab.wrap = true;
@@ -86,42 +86,35 @@ void BuildBottomBar(engine::SceneObject& panelObject, GamePanel& panel) {
 
     // Choosing: highlight, remove, undo.
     struct Help {
-        const char* name;
         const char* icon;
         const char* key;
         const char* english;
         const char* action;
+        void (GamePanel::*call)();
+        engine::Color color;
         float x;
+        engine::SceneObject* GamePanel::*slot;
     };
     const Help helps[] = {
-        {"lightGo", "highlight", "txtLight", "Hint", "GamePanel.OnLight", -210},
-        {"removeGo", "remove", "txtRemove", "Remove", "GamePanel.OnRemove", 0},
-        {"undoGo", "undo", "txtUndo", "Undo", "GamePanel.OnUndo", 210},
+        {"highlight", "txtLight", "Hint", "GamePanel.OnLight", &GamePanel::OnLight,
+         palette::kAccent, -210, &GamePanel::lightGo},
+        {"remove", "txtRemove", "Remove", "GamePanel.OnRemove", &GamePanel::OnRemove, palette::kRed,
+         0, &GamePanel::removeGo},
+        {"undo", "txtUndo", "Undo", "GamePanel.OnUndo", &GamePanel::OnUndo, palette::kAccent, 210,
+         &GamePanel::undoGo},
     };
     for (const Help& h : helps) {
-        std::string action = h.action;
-        engine::SceneObject& b = IconButton(bar, h.name, {0.5f, 0.5f}, {h.x, 16}, 112, DiscSprite(),
-                                            palette::kAccent, h.icon, action, [&panel, action] {
-                                                if (action == "GamePanel.OnLight") {
-                                                    panel.OnLight();
-                                                } else if (action == "GamePanel.OnRemove") {
-                                                    panel.OnRemove();
-                                                } else {
-                                                    panel.OnUndo();
-                                                }
-                                            });
+        auto call = h.call;
+        GamePanel* p = &panel;
+        engine::SceneObject& b =
+            IconButton(bar, h.key + std::string("Btn"), {0.5f, 0.5f}, {h.x, 16}, 112, DiscSprite(),
+                       h.color, h.icon, h.action, [p, call] { (p->*call)(); });
         Caption(b, h.key, h.english, {0, -80}, 200, 24, palette::kInkSoft);
         b.SetActive(false);
-        if (std::string(h.name) == "lightGo") {
-            panel.lightGo = &b;
-        } else if (std::string(h.name) == "removeGo") {
-            panel.removeGo = &b;
-            b.GetComponent<engine::Image>()->color = palette::kRed;
-        } else {
-            panel.undoGo = &b;
-            panel.undoImg = b.GetComponent<engine::Image>();
-        }
+        panel.*(h.slot) = &b;
     }
+    // The undo button's plate shows whether there is a move to take back.
+    panel.undoImg = panel.undoGo->GetComponent<engine::Image>();
     panel.pinkActiveColor = palette::kPink;
     panel.yellowActiveColor = palette::kAccent;
     panel.deactiveColor = palette::kGrey;

@@ -45,32 +45,26 @@ PassPanel& BuildPassPanel(engine::SceneObject& root, BkgPanel& bkg) {
         const char* key;
         const char* english;
         const char* action;
+        void (PassPanel::*call)();
         engine::Color color;
         float x;
     };
     const Small row[] = {
-        {"settingBtn", "settings", "txtSettings", "Settings", "PassPanel.OnSetting", palette::kInk,
-         -222},
+        {"settingBtn", "settings", "txtSettings", "Settings", "PassPanel.OnSetting",
+         &PassPanel::OnSetting, palette::kInk, -222},
         {"rankBtn", "leaderboard", "txtLeaderboard", "Leaderboard", "PassPanel.OnRank",
-         palette::kAccent, -74},
-        {"shareBtn", "share", "txtShare", "Share", "PassPanel.OnShare", palette::kPrimary, 74},
+         &PassPanel::OnRank, palette::kAccent, -74},
+        {"shareBtn", "share", "txtShare", "Share", "PassPanel.OnShare", &PassPanel::OnShare,
+         palette::kPrimary, 74},
         {"moreBtn", "more_games", "txtMoreGames", "More games", "PassPanel.OnMoreGame",
-         palette::kPink, 222},
+         &PassPanel::OnMoreGame, palette::kPink, 222},
     };
     for (const Small& s : row) {
-        std::string action = s.action;
-        engine::SceneObject& b = IconButton(card, s.name, {0.5f, 0.5f}, {s.x, -270}, 106,
-                                            TileSprite(), s.color, s.icon, action, [&pass, action] {
-                                                if (action == "PassPanel.OnSetting") {
-                                                    pass.OnSetting();
-                                                } else if (action == "PassPanel.OnRank") {
-                                                    pass.OnRank();
-                                                } else if (action == "PassPanel.OnShare") {
-                                                    pass.OnShare();
-                                                } else {
-                                                    pass.OnMoreGame();
-                                                }
-                                            });
+        auto call = s.call;
+        PassPanel* p = &pass;
+        engine::SceneObject& b =
+            IconButton(card, s.name, {0.5f, 0.5f}, {s.x, -270}, 106, TileSprite(), s.color, s.icon,
+                       s.action, [p, call] { (p->*call)(); });
         Caption(b, s.key, s.english, {0, -78}, 146, 22, palette::kInkSoft);
     }
     o.SetActive(false);

@@ -51,21 +51,21 @@ SettingPanel& BuildSettingPanel(engine::SceneObject& root, BkgPanel& bkg) {
     engine::SceneObject& title = Place(o, "txtSettings", {0.5f, 1}, {0, -74}, {420, 90});
     bkg.lightLabs.push_back(&AddLabel(title, "Settings", 56, palette::kInk, true));
 
-    engine::SceneObject& card = Place(o, "card", {0.5f, 0.5f}, {0, 60}, {640, 580});
+    engine::SceneObject& card = Place(o, "card", {0.5f, 0.5f}, {0, 30}, {640, 720});
     AddImage(card, CardSprite(), palette::kPaper);
 
     SettingPanel* s = &setting;
     setting.soundOn =
-        &SwitchFace(card, "soundOn", 200, "sound_on", "txtSound", "Sound", true,
+        &SwitchFace(card, "soundOn", 280, "sound_on", "txtSound", "Sound", true,
                     "SettingPanel.OnSoundSwitch", [s] { s->OnSoundSwitch(!AudioSystem::isSound); });
     setting.soundOff =
-        &SwitchFace(card, "soundOff", 200, "sound_off", "txtSound", "Sound", false,
+        &SwitchFace(card, "soundOff", 280, "sound_off", "txtSound", "Sound", false,
                     "SettingPanel.OnSoundSwitch", [s] { s->OnSoundSwitch(!AudioSystem::isSound); });
     setting.notfiOnGo =
-        &SwitchFace(card, "notfiOnGo", 70, "bell", "txtNotification", "Daily reminder", true,
+        &SwitchFace(card, "notfiOnGo", 160, "bell", "txtNotification", "Daily reminder", true,
                     "SettingPanel.OnNotificationSwitch", [s] { s->OnNotificationSwitch(false); });
     setting.notfiOffGo =
-        &SwitchFace(card, "notfiOffGo", 70, "bell_off", "txtNotification", "Daily reminder", false,
+        &SwitchFace(card, "notfiOffGo", 160, "bell_off", "txtNotification", "Daily reminder", false,
                     "SettingPanel.OnNotificationSwitch", [s] { s->OnNotificationSwitch(true); });
 
     struct Link {
@@ -74,57 +74,28 @@ SettingPanel& BuildSettingPanel(engine::SceneObject& root, BkgPanel& bkg) {
         const char* key;
         const char* english;
         const char* action;
+        void (SettingPanel::*call)();
         engine::Color color;
-        engine::Vec2 pos;
+        float y;
     };
+    // The rate button takes the notification switch's place: a platform has one or the other.
     const Link links[] = {
-        {"rateGo", "rate", "txtRateUs", "Rate us", "SettingPanel.OnRate", palette::kPink, {0, 60}},
-        {"likeBtn",
-         "social_like",
-         "txtLikeUs",
-         "Like us",
-         "SettingPanel.OnFbLike",
-         palette::kPrimary,
-         {-150, -70}},
-        {"followBtn",
-         "social_follow",
-         "txtFollowUs",
-         "Follow us",
-         "SettingPanel.OnTwitter",
-         palette::kPrimary,
-         {150, -70}},
-        {"rankBtn",
-         "leaderboard",
-         "txtLeaderboard",
-         "Leaderboard",
-         "SettingPanel.OnRank",
-         palette::kAccent,
-         {-150, -200}},
-        {"moreBtn",
-         "more_games",
-         "txtMoreGames",
-         "More games",
-         "SettingPanel.OnMoreGame",
-         palette::kGreen,
-         {150, -200}},
+        {"rateGo", "rate", "txtRateUs", "Rate us", "SettingPanel.OnRate", &SettingPanel::OnRate,
+         palette::kPink, 160},
+        {"likeBtn", "social_like", "txtLikeUs", "Like us", "SettingPanel.OnFbLike",
+         &SettingPanel::OnFbLike, palette::kPrimary, 50},
+        {"followBtn", "social_follow", "txtFollowUs", "Follow us", "SettingPanel.OnTwitter",
+         &SettingPanel::OnTwitter, palette::kPrimary, -60},
+        {"rankBtn", "leaderboard", "txtLeaderboard", "Leaderboard", "SettingPanel.OnRank",
+         &SettingPanel::OnRank, palette::kAccent, -170},
+        {"moreBtn", "more_games", "txtMoreGames", "More games", "SettingPanel.OnMoreGame",
+         &SettingPanel::OnMoreGame, palette::kGreen, -280},
     };
     for (const Link& l : links) {
-        std::string action = l.action;
-        float width = std::string(l.name) == "rateGo" ? 580 : 284;
-        engine::SceneObject& b = TextButton(card, l.name, {0.5f, 0.5f}, l.pos, {width, 104},
-                                            l.color, l.key, l.english, l.icon, action, [s, action] {
-                                                if (action == "SettingPanel.OnRate") {
-                                                    s->OnRate();
-                                                } else if (action == "SettingPanel.OnFbLike") {
-                                                    s->OnFbLike();
-                                                } else if (action == "SettingPanel.OnTwitter") {
-                                                    s->OnTwitter();
-                                                } else if (action == "SettingPanel.OnRank") {
-                                                    s->OnRank();
-                                                } else {
-                                                    s->OnMoreGame();
-                                                }
-                                            });
+        auto call = l.call;
+        engine::SceneObject& b =
+            TextButton(card, l.name, {0.5f, 0.5f}, {0, l.y}, {560, 96}, l.color, l.key, l.english,
+                       l.icon, l.action, [s, call] { (s->*call)(); });
         if (std::string(l.name) == "rateGo") {
             setting.rateGo = &b;
         }

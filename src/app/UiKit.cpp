@@ -99,16 +99,20 @@ engine::SceneObject& TextButton(engine::SceneObject& parent, const std::string& 
     engine::SceneObject& o = Place(parent, name, anchor, pos, size);
     AddImage(o, PillSprite(), plateColor);
     AddButton(o, action, std::move(onClick));
-    float textLeft = 0;
+    // The caption runs from just after the icon to the rounded end, so a long translation
+    // shrinks before it reaches the icon.
+    float left = -size.x * 0.5f + size.y * 0.35f;
+    float right = size.x * 0.5f - size.y * 0.35f;
     if (!icon.empty()) {
         float s = size.y * 0.5f;
-        engine::SceneObject& glyph =
-            Place(o, name + "Icon", {0, 0.5f}, {size.y * 0.62f, 0}, {s, s});
+        float iconX = -size.x * 0.5f + size.y * 0.55f;
+        engine::SceneObject& glyph = Place(o, name + "Icon", {0.5f, 0.5f}, {iconX, 0}, {s, s});
         AddImage(glyph, Icon(icon), engine::Color::White());
-        textLeft = size.y * 0.5f;
+        left = iconX + s * 0.5f + size.y * 0.12f;
+        right = size.x * 0.5f - size.y * 0.45f;
     }
-    engine::SceneObject& cap = Place(o, key, {0.5f, 0.5f}, {textLeft * 0.5f, 0},
-                                     {size.x - textLeft - size.y * 0.6f, size.y * 0.8f});
+    engine::SceneObject& cap =
+        Place(o, key, {0.5f, 0.5f}, {(left + right) * 0.5f, 0}, {right - left, size.y * 0.8f});
     AddLabel(cap, english, size.y * 0.38f, engine::Color::White(), true);
     return o;
 }

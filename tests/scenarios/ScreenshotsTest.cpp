@@ -1,5 +1,5 @@
-// Pictures of every screen in four languages, written to build/screens/<language>/, for people
-// to look at; the test checks that each is written and not blank.
+// Pictures of every screen in four languages, written to build/screens/<language>/ at the top
+// of the source tree, for people to look at; the test checks that each is written and not blank.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,9 @@ class Screenshots : public testing::TestWithParam<Language> {};
 
 TEST_P(Screenshots, EveryScreen) {
     const Language& lang = GetParam();
-    std::string dir = std::string(MERROW_BUILD_DIR) + "/screens/" + lang.folder;
+    std::string dir =
+        (std::filesystem::path(MERROW_SOURCE_ASSETS).parent_path() / "build" / "screens" / lang.folder)
+            .string();
     std::filesystem::create_directories(dir);
     for (const char* name :
          {"menu", "guide", "game", "pause", "settings", "revive", "result", "rating"}) {
