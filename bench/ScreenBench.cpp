@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "AllocCounter.h"
 #include "app/HeadlessGame.h"
 #include "app/ScriptRunner.h"
 #include "core/Game.h"
@@ -68,6 +69,40 @@ void BM_GameScreenFrame(benchmark::State& state) {
     state.counters["chainLinks"] = static_cast<double>(Game::main->linkLines.size());
 }
 BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame without drawing: the game's own work, which allocates nothing once warm.
+void BM_GameScreenLogic(benchmark::State& state) {
+    app::HeadlessConfig config;
+    config.dataDir = TempDir();
+    app::HeadlessGame game(config);
+    app::ScriptRunner runner(game);
+    GameUser::Instance().guideStep = 4;
+    std::string error;
+    if (!runner.ExecuteText("frames 30\nclick MenuPanel.OnStart\nseconds 1.5\ndown 0 0\nmove 0 1\n",
+                            error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine::Engine& e = game.Engine();
+    GamePanel* panel = UIManager::selfInstance->gamePanel;
+    for (int i = 0; i < 120; ++i) {
+        e.Frame(1 / 60.f, nullptr);
+    }
+    int64_t before = bench::Allocations();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        if (panel->targetScore - panel->nowScore < 50) {
+            panel->targetScore += 5000;
+        }
+        e.input.PointerMove(e.scene.GetCanvas()->LocalToScreen(Game::main->BoardRect(),
+                                                               Game::main->CellCenter(0, 1)));
+        e.Frame(1 / 60.f, nullptr);
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_GameScreenLogic)->Unit(benchmark::kMicrosecond);
 
 void BM_EmptyScreenFrame(benchmark::State& state) {
     app::HeadlessConfig config;
