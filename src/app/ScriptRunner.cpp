@@ -1,6 +1,8 @@
 #include "app/ScriptRunner.h"
 
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -45,6 +47,21 @@ bool ToFloat(const std::string& s, double& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
+
+// The whole part of a cell number. One beyond an int saturates, which is off every board all
+// the same; converting it as it is would be undefined.
+int CellNumber(double v) {
+    if (!(v > INT_MIN)) {
+        return INT_MIN;
+    }
+    if (!(v < INT_MAX)) {
+        return INT_MAX;
+    }
+    return static_cast<int>(v);
+}
+
+// Frame counts from here on do not fit the frame counter (2^63).
+constexpr double kFrameLimit = 9.2e18;
 
 struct Shape {
     const char* name;
@@ -162,7 +179,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
         if (numeric) {
             for (const std::string& a : c.args) {
                 double v;
-                if (!ToFloat(a, v)) {
+                // "nan" and "inf" read as doubles but count nothing and name no cell.
+                if (!ToFloat(a, v) || !std::isfinite(v)) {
                     error = std::to_string(line) + ": '" + a + "' is not a number";
                     return false;
                 }
@@ -350,16 +368,24 @@ bool ScriptRunner::RunCommand(const ScriptCommand& c, std::string& error) {
             error = "frames takes a count from 0";
             return false;
         }
+        if (num(0) >= kFrameLimit) {
+            error = "frames takes a count below 9.2e18";
+            return false;
+        }
         Frames(static_cast<int64_t>(num(0)));
     } else if (n == "seconds") {
         if (num(0) < 0) {
             error = "seconds takes a time from 0";
             return false;
         }
+        if (num(0) / kFrame >= kFrameLimit) {
+            error = "seconds takes a time below 9.2e18 frames";
+            return false;
+        }
         Frames(static_cast<int64_t>(num(0) / kFrame + 0.5));
     } else if (n == "down" || n == "move" || n == "up") {
         float x, y;
-        if (!CellPoint(static_cast<int>(num(0)), static_cast<int>(num(1)), x, y, error)) {
+        if (!CellPoint(CellNumber(num(0)), CellNumber(num(1)), x, y, error)) {
             return false;
         }
         if (n == "down") {
@@ -384,7 +410,7 @@ bool ScriptRunner::RunCommand(const ScriptCommand& c, std::string& error) {
         std::vector<engine::Vec2> points;
         for (size_t i = 0; i + 1 < c.args.size(); i += 2) {
             float x, y;
-            if (!CellPoint(static_cast<int>(num(i)), static_cast<int>(num(i + 1)), x, y, error)) {
+            if (!CellPoint(CellNumber(num(i)), CellNumber(num(i + 1)), x, y, error)) {
                 return false;
             }
             points.push_back({x, y});

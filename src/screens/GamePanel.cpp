@@ -1,6 +1,8 @@
 #include "screens/GamePanel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -23,6 +25,20 @@
 
 using panel::SendEvent;
 using panel::SetShown;
+
+namespace {
+
+// The whole seconds of a play time. The time starts from the stored record, which may hold any
+// float; converting one beyond an int64 would be undefined, so it saturates.
+int64_t WholeSeconds(float seconds) {
+    constexpr float kLimit = 9.2e18f;  // below 2^63
+    if (std::isnan(seconds)) {
+        return 0;
+    }
+    return static_cast<int64_t>(std::clamp(seconds, -kLimit, kLimit));
+}
+
+}  // namespace
 
 std::string GamePanel::TimeText(int64_t seconds) {
     char buf[32];
@@ -86,7 +102,7 @@ void GamePanel::UpdateLevel() {
     ShowScore();
     costTim = user.lastTime;
     if (labCostTim) {
-        labCostTim->SetText(TimeText(static_cast<int64_t>(costTim)));
+        labCostTim->SetText(TimeText(WholeSeconds(costTim)));
     }
     if (Game::main) {
         Game::main->GameInit();
@@ -98,7 +114,7 @@ void GamePanel::Update(float dt) {
     if (game && game->status == Game::PLAYSTATUS::RUN) {
         costTim += dt;
         if (labCostTim) {
-            labCostTim->SetText(TimeText(static_cast<int64_t>(costTim)));
+            labCostTim->SetText(TimeText(WholeSeconds(costTim)));
         }
         const GameUser& user = GameUser::Instance();
         int64_t now = utils::CurrentSeconds();
@@ -246,12 +262,15 @@ void GamePanel::UpdateTipCounts() {
         }
     }
     int32_t n = user.lastTipTimes;
-    int32_t delay = ad.gameStartTipDeltaTime + n * n * ad.gameAddTipDeltaTime;
+    // The count comes from the stored record and may be any int32: the growth is worked out in
+    // 64 bits and held below where it could overflow; the cap applies long before that.
+    int64_t growth = std::min<int64_t>(int64_t{n} * n, INT32_MAX);
+    int64_t delay = ad.gameStartTipDeltaTime + growth * ad.gameAddTipDeltaTime;
     if (delay > ad.gameMaxTipDeltaTime) {
         delay = ad.gameMaxTipDeltaTime;
     }
     user.lastTipTimeCount = static_cast<int64_t>(utils::CurrentSeconds()) + delay;
-    user.lastTipTimes = n + 1;
+    user.lastTipTimes = n < INT32_MAX ? n + 1 : n;
     user.SaveLastGameData();
 }
 
@@ -284,6 +303,11 @@ void GamePanel::OnResume() {
     }
     if (Game::main) {
         Game::main->status = Game::PLAYSTATUS::RUN;
+        // A closing wave the pause cut short: the board still has no move, so it ends now.
+        Game* g = Game::main;
+        if (!g->isGuide && g->holdTouchTim <= 0 && !g->dots.empty() && !g->HasMove()) {
+            g->CheckEnd(false);
+        }
     }
 }
 
@@ -325,10 +349,23 @@ void GamePanel::InvokeAds() {
 }
 
 void GamePanel::AddScore(int64_t addNum) {
-    targetScore += addNum;
+    // The score starts from the stored record, which may hold any int64: it saturates rather
+    // than overflow.
+    if (addNum > 0 && targetScore > INT64_MAX - addNum) {
+        targetScore = INT64_MAX;
+    } else if (addNum < 0 && targetScore < INT64_MIN - addNum) {
+        targetScore = INT64_MIN;
+    } else {
+        targetScore += addNum;
+    }
 }
 
 void GamePanel::GameFinish() {
+    // A game paused (or left for the menu) during its closing wave does not end under the pause
+    // screen: the end check runs again when play resumes.
+    if (isEnd) {
+        return;
+    }
     isEnd = true;
     engine::Engine::Current().scheduler.StartSequence(*this, "GoToPassPanel", GoToPassPanel());
 }

@@ -83,7 +83,11 @@ bool Parse(const std::string& text, GameUser& out) {
             return false;
         }
         double t = it->get<double>();
-        if (!(std::fabs(t) <= std::numeric_limits<float>::max())) {
+        // Any number that rounds to a finite float is one: the shortest text of the largest
+        // float, which Save writes, reads as a double just above it. The limit is half-way from
+        // the largest float to 2^128; from there on the float is infinite.
+        constexpr double kFloatLimit = 0x1.ffffffp+127;
+        if (!(std::fabs(t) < kFloatLimit)) {
             return false;
         }
         r.lastTime = static_cast<float>(t);

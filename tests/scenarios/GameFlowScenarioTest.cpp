@@ -146,6 +146,31 @@ TEST_F(Playing, FastPressesNeverShowTwoScreensOrStartTwoGames) {
     EXPECT_EQ(std::vector<int>(levelsBefore.begin(), levelsBefore.end()), shown);
 }
 
+TEST_F(Playing, APauseDuringTheClosingWaveEndsTheGameOnlyAfterTheResume) {
+    // The first end offers the revive; after the revive the next end shows the result.
+    const std::string end = BoardCommand(NoMoveBoard(false)) + "seconds 0.6\n";
+    struct Case {
+        std::string before;
+        const char* after;
+    };
+    for (const Case& c :
+         {Case{"", "RevivePanel"},
+          Case{end + "seconds 2\nclick RevivePanel.OnRevive\nseconds 1.5\n", "PassPanel"}}) {
+        SCOPED_TRACE(c.after);
+        w.reset();
+        Start();
+        w->Run(c.before + end + "click GamePanel.OnPause\nseconds 3\n");
+        auto d = w->Dump();
+        EXPECT_TRUE(Shows(d, "PausePanel"));
+        EXPECT_FALSE(Shows(d, "RevivePanel"));
+        EXPECT_FALSE(Shows(d, "PassPanel"));
+        w->Run("click PausePanel.OnResume\nseconds 3.5\n");
+        d = w->Dump();
+        EXPECT_TRUE(Shows(d, c.after));
+        EXPECT_FALSE(Shows(d, "PausePanel"));
+    }
+}
+
 TEST(ProgramRestart, AnUnfinishedGameSurvivesWithTheSameDataFolder) {
     test::TempFolder dir;
     nlohmann::json before;

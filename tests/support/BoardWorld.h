@@ -49,6 +49,101 @@ inline void ResetGameStatics() {
     com::tarn::TarnNativeInstance::ResetState();
 }
 
+// Whether the board has settled: no settle time left and every piece at rest.
+inline bool BoardSettled(const Game& g) {
+    if (g.holdTouchTim > 0) {
+        return false;
+    }
+    for (const auto& child : g.dotsParent->Children()) {
+        const Dot* d = child->GetComponent<Dot>();
+        if (child->ActiveSelf() && (d->waitTim > 0 || d->mvToTarget || d->mvToDead ||
+                                    child->LocalPosition() != d->targetPos)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every piece in exactly one place: a dot on the board (in the cell its mPos names), in the
+// pool, or on its way out; a link in the chain or in the pool; pools without repeats; and,
+// once a regular game has settled, every cell full. Empty when all holds.
+inline std::string CheckBoardPieces(const Game& g, const engine::Engine& engine) {
+    std::ostringstream err;
+    std::vector<const Dot*> pooled;
+    for (size_t i = 0; i < g.cacheDots.size(); ++i) {
+        const Dot* d = g.cacheDots[i];
+        if (std::count(pooled.begin(), pooled.end(), d)) {
+            err << "dot queued twice; ";
+        }
+        pooled.push_back(d);
+    }
+    std::vector<const Dot*> onBoard;
+    for (int x = 0; x < g.cellSizeX; ++x) {
+        for (int y = 0; y < g.cellSizeY; ++y) {
+            const Dot* d = g.DotAt(x, y);
+            if (!d) {
+                continue;
+            }
+            if (std::count(onBoard.begin(), onBoard.end(), d)) {
+                err << "dot in two cells at (" << x << "," << y << "); ";
+            }
+            onBoard.push_back(d);
+            if (d->mPos != engine::Vec2{static_cast<float>(x), static_cast<float>(y)}) {
+                err << "dot at (" << x << "," << y << ") names another cell; ";
+            }
+            if (!d->Object().ActiveSelf()) {
+                err << "hidden dot on the board at (" << x << "," << y << "); ";
+            }
+        }
+    }
+    for (const auto& child : g.dotsParent->Children()) {
+        const Dot* d = child->GetComponent<Dot>();
+        bool board = std::count(onBoard.begin(), onBoard.end(), d) > 0;
+        bool pool = std::count(pooled.begin(), pooled.end(), d) > 0;
+        bool leaving = child->ActiveSelf() &&
+                       (d->mvToTarget || d->mvToDead || engine.tweens.IsTweening(d->Object()));
+        if (board && pool) {
+            err << "dot both on the board and in the pool; ";
+        } else if (!board && !pool && !leaving) {
+            err << "dot " << (child->ActiveSelf() ? "shown" : "hidden")
+                << " outside board and pool; ";
+        } else if (pool && child->ActiveSelf()) {
+            err << "shown dot in the pool; ";
+        }
+    }
+    std::vector<const Line*> lines;
+    for (size_t i = 0; i < g.cacheLines.size(); ++i) {
+        const Line* l = g.cacheLines[i];
+        if (std::count(lines.begin(), lines.end(), l)) {
+            err << "line queued twice; ";
+        }
+        lines.push_back(l);
+    }
+    for (const Line* l : g.linkLines) {
+        if (std::count(lines.begin(), lines.end(), l)) {
+            err << "line both in the chain and in the pool; ";
+        }
+    }
+    for (const auto& child : g.linesParent->Children()) {
+        const Line* l = child->GetComponent<Line>();
+        bool chain = std::count(g.linkLines.begin(), g.linkLines.end(), l) > 0;
+        bool pool = std::count(lines.begin(), lines.end(), l) > 0;
+        if (chain == pool) {
+            err << "line in " << (chain ? "chain and pool" : "neither chain nor pool") << "; ";
+        }
+    }
+    if (!g.isGuide && g.status != Game::PLAYSTATUS::NONE && BoardSettled(g)) {
+        for (int x = 0; x < g.cellSizeX; ++x) {
+            for (int y = 0; y < g.cellSizeY; ++y) {
+                if (!g.DotAt(x, y)) {
+                    err << "empty cell (" << x << "," << y << ") on a settled board; ";
+                }
+            }
+        }
+    }
+    return err.str();
+}
+
 class BoardWorld {
 public:
     struct Options {
@@ -147,17 +242,7 @@ public:
         return Settled();
     }
     bool Settled() const {
-        if (game->holdTouchTim > 0) {
-            return false;
-        }
-        for (const auto& child : game->dotsParent->Children()) {
-            const Dot* d = child->GetComponent<Dot>();
-            if (child->ActiveSelf() && (d->waitTim > 0 || d->mvToTarget || d->mvToDead ||
-                                        child->LocalPosition() != d->targetPos)) {
-                return false;
-            }
-        }
-        return true;
+        return BoardSettled(*game);
     }
 
     // Gives the board these levels in place (index x * rows + y) and lets it settle.
@@ -263,85 +348,9 @@ public:
         Up(path.back());
     }
 
-    // Every piece in exactly one place: a dot on the board (in the cell its mPos names), in the
-    // pool, or on its way out; a link in the chain or in the pool; pools without repeats; and,
-    // once a regular game has settled, every cell full. Empty when all holds.
+    // Every piece in exactly one place (see CheckBoardPieces); empty when all holds.
     std::string CheckPieces() const {
-        std::ostringstream err;
-        const Game& g = *game;
-        std::vector<const Dot*> pooled;
-        for (size_t i = 0; i < g.cacheDots.size(); ++i) {
-            const Dot* d = g.cacheDots[i];
-            if (std::count(pooled.begin(), pooled.end(), d)) {
-                err << "dot queued twice; ";
-            }
-            pooled.push_back(d);
-        }
-        std::vector<const Dot*> onBoard;
-        for (int x = 0; x < g.cellSizeX; ++x) {
-            for (int y = 0; y < g.cellSizeY; ++y) {
-                const Dot* d = g.DotAt(x, y);
-                if (!d) {
-                    continue;
-                }
-                if (std::count(onBoard.begin(), onBoard.end(), d)) {
-                    err << "dot in two cells at (" << x << "," << y << "); ";
-                }
-                onBoard.push_back(d);
-                if (d->mPos != engine::Vec2{static_cast<float>(x), static_cast<float>(y)}) {
-                    err << "dot at (" << x << "," << y << ") names another cell; ";
-                }
-                if (!d->Object().ActiveSelf()) {
-                    err << "hidden dot on the board at (" << x << "," << y << "); ";
-                }
-            }
-        }
-        for (const auto& child : g.dotsParent->Children()) {
-            const Dot* d = child->GetComponent<Dot>();
-            bool board = std::count(onBoard.begin(), onBoard.end(), d) > 0;
-            bool pool = std::count(pooled.begin(), pooled.end(), d) > 0;
-            bool leaving = child->ActiveSelf() &&
-                           (d->mvToTarget || d->mvToDead || engine.tweens.IsTweening(d->Object()));
-            if (board && pool) {
-                err << "dot both on the board and in the pool; ";
-            } else if (!board && !pool && !leaving) {
-                err << "dot " << (child->ActiveSelf() ? "shown" : "hidden")
-                    << " outside board and pool; ";
-            } else if (pool && child->ActiveSelf()) {
-                err << "shown dot in the pool; ";
-            }
-        }
-        std::vector<const Line*> lines;
-        for (size_t i = 0; i < g.cacheLines.size(); ++i) {
-            const Line* l = g.cacheLines[i];
-            if (std::count(lines.begin(), lines.end(), l)) {
-                err << "line queued twice; ";
-            }
-            lines.push_back(l);
-        }
-        for (const Line* l : g.linkLines) {
-            if (std::count(lines.begin(), lines.end(), l)) {
-                err << "line both in the chain and in the pool; ";
-            }
-        }
-        for (const auto& child : g.linesParent->Children()) {
-            const Line* l = child->GetComponent<Line>();
-            bool chain = std::count(g.linkLines.begin(), g.linkLines.end(), l) > 0;
-            bool pool = std::count(lines.begin(), lines.end(), l) > 0;
-            if (chain == pool) {
-                err << "line in " << (chain ? "chain and pool" : "neither chain nor pool") << "; ";
-            }
-        }
-        if (!g.isGuide && g.status != Game::PLAYSTATUS::NONE && Settled()) {
-            for (int x = 0; x < g.cellSizeX; ++x) {
-                for (int y = 0; y < g.cellSizeY; ++y) {
-                    if (!g.DotAt(x, y)) {
-                        err << "empty cell (" << x << "," << y << ") on a settled board; ";
-                    }
-                }
-            }
-        }
-        return err.str();
+        return CheckBoardPieces(*game, engine);
     }
 
     static constexpr float kDt = 1.0f / 60.0f;
