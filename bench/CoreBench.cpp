@@ -11,6 +11,7 @@
 
 #include "../tests/support/BoardWorld.h"
 #include "AllocCounter.h"
+#include "LongestChain.h"
 
 namespace {
 
@@ -180,61 +181,11 @@ void BM_CheckEndWithClosingWave(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckEndWithClosingWave)->Unit(benchmark::kMicrosecond);
 
-// Finds the longest chain the level rule allows, by a bounded depth-first search.
-class Bot {
-public:
-    explicit Bot(const Game& g) : g_(g) {
-        used_.assign(static_cast<size_t>(g.cellSizeX * g.cellSizeY), 0);
-        path_.reserve(used_.size());
-        best_.reserve(used_.size());
-    }
-    const std::vector<Cell>& Longest() {
-        best_.clear();
-        budget_ = 20000;
-        for (int x = 0; x < g_.cellSizeX; ++x) {
-            for (int y = 0; y < g_.cellSizeY; ++y) {
-                int level = g_.DotAt(x, y)->numberLevel;
-                Visit(x, y, level, level);
-            }
-        }
-        return best_;
-    }
-
-private:
-    void Visit(int x, int y, int nowLv, int maxLv) {
-        uint8_t& used = used_[static_cast<size_t>(x * g_.cellSizeY + y)];
-        used = 1;
-        path_.push_back({x, y});
-        if (path_.size() > best_.size()) {
-            best_ = path_;
-        }
-        for (int k = 0; k < 6 && --budget_ > 0; ++k) {
-            int nx, ny;
-            if (!g_.Neighbour(x, y, k, nx, ny) ||
-                used_[static_cast<size_t>(nx * g_.cellSizeY + ny)]) {
-                continue;
-            }
-            int level = g_.DotAt(nx, ny)->numberLevel;
-            if (level == nowLv || level == maxLv) {
-                Visit(nx, ny, level, level + 1);
-            }
-        }
-        path_.pop_back();
-        used = 0;
-    }
-
-    const Game& g_;
-    std::vector<uint8_t> used_;
-    std::vector<Cell> path_;
-    std::vector<Cell> best_;
-    int budget_ = 0;
-};
-
 void BM_BotWholeGame(benchmark::State& state) {
     BoardWorld w(Quiet());
     w.Settle();
     Game& g = *w.game;
-    Bot bot(g);
+    bench::LongestChain<Cell> bot(g, static_cast<size_t>(g.cellSizeX * g.cellSizeY), 20000);
     std::vector<double> frames;
     std::vector<double> moves;
     std::vector<double> scores;
@@ -253,7 +204,7 @@ void BM_BotWholeGame(benchmark::State& state) {
                 w.Frames();
                 continue;
             }
-            const std::vector<Cell>& chain = bot.Longest();
+            const std::vector<Cell>& chain = bot.Find();
             if (chain.size() < 2) {
                 // No move left: the closing wave runs, then the game ends.
                 w.Frames();

@@ -197,7 +197,7 @@ void App::Quit() {
     engine_->prefs().Flush();
     if (!options_.stats.empty()) {
         const char* driver = window_ ? window_->Renderer().DriverName() : "none";
-        bool vsync = window_ && window_->Renderer().HasVsync();
+        bool vsync = window_ && window_->PacedByVsync();
         if (!stats_.Write(options_.stats, driver, vsync)) {
             std::fprintf(stderr, "merrow: cannot write the stats file %s\n",
                          options_.stats.c_str());
@@ -228,7 +228,9 @@ bool App::Frame() {
             return false;
         }
         uint64_t now = SDL_GetPerformanceCounter();
-        if (framesRun_ > 0) {
+        // A script's frame is 1/60 s whatever the display's rate, so that a script plays the
+        // same game in a window as headless.
+        if (framesRun_ > 0 && options_.script.empty()) {
             dt = static_cast<float>(static_cast<double>(now - lastCounter_) /
                                     static_cast<double>(SDL_GetPerformanceFrequency()));
             // A stall (a dragged window, a debugger) must not fast-forward the game.

@@ -26,10 +26,14 @@ int64_t RunStats::PeakResidentKiB() {
 }
 
 void RunStats::FrameBegin() {
-    frameStart_ = MonotonicNanos();
+    int64_t now = MonotonicNanos();
     if (workMicros_.capacity() == 0) {
         workMicros_.reserve(1 << 16);
+        intervalMicros_.reserve(1 << 16);
+    } else if (intervalMicros_.size() < intervalMicros_.capacity()) {
+        intervalMicros_.push_back(static_cast<int32_t>((now - frameStart_) / 1000));
     }
+    frameStart_ = now;
 }
 
 void RunStats::FrameEnd() {
@@ -47,6 +51,7 @@ bool RunStats::Write(const std::string& path, const std::string& renderer, bool 
     j["firstPresentMonotonicNs"] = firstPresent_;
     j["frames"] = workMicros_.size();
     j["frameWorkMicros"] = workMicros_;
+    j["frameIntervalMicros"] = intervalMicros_;
     j["peakResidentKiB"] = PeakResidentKiB();
     j["renderer"] = renderer;
     j["vsync"] = vsync;

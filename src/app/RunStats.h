@@ -1,8 +1,8 @@
 #pragma once
 // What a run measures of itself for the benchmarks: when its first frame was presented (on the
 // system's monotonic clock, so another process can compare it with when it started the run),
-// how long each frame's work took (without the wait for the next frame), and the peak of its
-// resident memory.
+// how long each frame's work took (without the wait for the next frame), the time from one
+// frame's start to the next (the pacing), and the peak of its resident memory.
 
 #include <cstdint>
 #include <string>
@@ -26,6 +26,7 @@ private:
     int64_t frameStart_ = 0;
     int64_t firstPresent_ = -1;
     std::vector<int32_t> workMicros_;
+    std::vector<int32_t> intervalMicros_;
 };
 
 }  // namespace app

@@ -52,6 +52,9 @@ struct ImageCache : RenderCache {
     uint32_t rgb = 0;
     const void* sprite = nullptr;
     const void* owner = nullptr;
+    // The nominal size of the last frame, and for how many frames in a row it has held.
+    int seenWidth = 0;
+    int seenHeight = 0;
     int settledFrames = 0;
     float aspect = 0;
 };
@@ -94,6 +97,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool sof
         raw = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
     if (!raw) {
+        // SDL would otherwise show the software renderer's frame through an OpenGL texture,
+        // which on a machine without a GPU loads a GL rasteriser (tens of megabytes and a
+        // thread per core) only to copy pixels; the window system's own shared image does it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         raw = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!raw) {
@@ -284,10 +291,11 @@ void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
         return;
     }
     const Sprite& sprite = *image.sprite;
-    // The image's own colour and opacity are baked into its texture; only the fading of the
-    // objects above it is applied when drawing.
-    uint32_t rgb = (Color::ToByte(image.color.a) << 24) | image.color.Rgb24();
-    float alpha = quad.alpha;
+    // The image's own colour is baked into its texture; its opacity, like the fading of the
+    // objects above it, is applied when drawing, so a fade (a dot's wave) reuses one texture
+    // instead of making one for every step of the fade.
+    uint32_t rgb = 0xFF000000u | image.color.Rgb24();
+    float alpha = quad.alpha * image.color.a;
     // The nominal size: what the element measures without the scaling of animations.
     float sx = quad.scale.x > 1e-4f ? quad.scale.x : 1;
     float sy = quad.scale.y > 1e-4f ? quad.scale.y : 1;
@@ -324,16 +332,22 @@ void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
     bool sameLook =
         cache->texture && cache->owner == this && cache->sprite == &sprite && cache->rgb == rgb;
     bool sameSize = cache->width == w && cache->height == h;
+    if (w == cache->seenWidth && h == cache->seenHeight) {
+        cache->settledFrames = std::min(cache->settledFrames + 1, 2);
+    } else {
+        cache->seenWidth = w;
+        cache->seenHeight = h;
+        cache->settledFrames = 0;
+    }
     if (sameLook && sameSize) {
         tex = std::static_pointer_cast<CachedTexture>(cache->texture);
         tex->lastUsed = frame_;
-        cache->settledFrames = 0;
     } else if (sameLook && cache->settledFrames < 2 &&
                cache_.find(Key{&sprite, w, h, rgb}) == cache_.end()) {
-        // The size is changing: stretch what we have until it has held still for two frames.
+        // The size is changing: stretch what we have until it has held still for two frames,
+        // rather than make a texture of every size an animation passes through.
         tex = std::static_pointer_cast<CachedTexture>(cache->texture);
         tex->lastUsed = frame_;
-        ++cache->settledFrames;
     } else {
         tex = Texture(sprite, w, h, rgb);
         cache->texture = tex;
@@ -342,7 +356,6 @@ void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
         cache->rgb = rgb;
         cache->width = w;
         cache->height = h;
-        cache->settledFrames = 0;
     }
     if (tex && tex->texture) {
         if (tex->opaque) {

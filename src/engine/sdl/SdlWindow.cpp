@@ -1,11 +1,42 @@
 #include "engine/sdl/SdlWindow.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "engine/Input.h"
 #include "engine/Log.h"
 
 namespace engine::sdl {
+
+namespace {
+
+// Consecutive frames under half the period after which presents are taken not to wait for vsync.
+constexpr int kQuickFramesWithoutVsync = 30;
+
+// Whether OpenGL here can be more than a rasteriser on the CPU. Without a GPU device (a virtual
+// machine, a virtual display) Mesa emulates it with a thread per core and tens of megabytes,
+// where SDL's own software renderer draws the same frames in less time and a quarter of the
+// memory. SDL_RENDER_DRIVER, when set, chooses instead.
+bool MayHaveGpu() {
+#ifdef __linux__
+    if (std::getenv("SDL_RENDER_DRIVER")) {
+        return true;
+    }
+    if (const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE"); soft && *soft && *soft != '0') {
+        return false;
+    }
+    std::error_code ec;
+    bool dri =
+        std::filesystem::exists("/dev/dri", ec) && !std::filesystem::is_empty("/dev/dri", ec);
+    return dri || std::filesystem::exists("/dev/nvidiactl", ec);
+#else
+    return true;
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, int height,
                                            bool softwareRenderer, Log& log,
@@ -19,7 +50,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_.get(), 180, 240);
-    w->renderer_ = SdlRenderer::ForWindow(w->window_.get(), softwareRenderer, log, resources);
+    w->renderer_ =
+        SdlRenderer::ForWindow(w->window_.get(), softwareRenderer || !MayHaveGpu(), log, resources);
     if (!w->renderer_) {
         error = SDL_GetError();
         return nullptr;
@@ -141,9 +173,21 @@ void SdlWindow::Pace(int targetFps) {
     using clock = std::chrono::steady_clock;
     auto period = std::chrono::nanoseconds(1000000000LL / std::max(1, targetFps));
     auto now = clock::now();
-    if (renderer_->HasVsync()) {
-        nextFrame_ = now;
-        return;
+    if (renderer_->HasVsync() && vsyncWaits_) {
+        // A renderer may claim vsync and still return from its present at once; a run of frames
+        // far shorter than the period shows that, and the sleep takes over for good.
+        if (minimized_) {
+            // A hidden window may present without waiting; that says nothing of vsync.
+            quickFrames_ = 0;
+        } else if (lastPace_ != clock::time_point{}) {
+            quickFrames_ = now - lastPace_ < period / 2 ? quickFrames_ + 1 : 0;
+        }
+        lastPace_ = now;
+        if (quickFrames_ < kQuickFramesWithoutVsync) {
+            return;
+        }
+        vsyncWaits_ = false;
+        nextFrame_ = {};
     }
     if (nextFrame_ == clock::time_point{} || now - nextFrame_ > period * 4) {
         // First frame, or far behind (a stall): start the rhythm again from now.

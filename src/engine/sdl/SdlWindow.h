@@ -27,7 +27,8 @@ struct WindowEvents {
 
 class SdlWindow {
 public:
-    // Null when the window cannot be made (no display); `error` then says why.
+    // Null when the window cannot be made (no display); `error` then says why. Draws with the
+    // software renderer when asked to, or when OpenGL here could only run on the CPU.
     static std::unique_ptr<SdlWindow> Open(const std::string& title, int width, int height,
                                            bool softwareRenderer, Log& log,
                                            const Resources& resources, std::string& error);
@@ -38,6 +39,9 @@ public:
     void OutputSize(int& width, int& height) const { renderer_->OutputSize(width, height); }
     // Waits for the next frame when the renderer does not pace with vsync.
     void Pace(int targetFps);
+    // Whether presenting waits for vsync: the renderer offers it and its presents were seen to
+    // wait (some report vsync and return at once, such as SDL's software renderer).
+    bool PacedByVsync() const { return renderer_->HasVsync() && vsyncWaits_; }
 
 private:
     SdlWindow() = default;
@@ -47,6 +51,9 @@ private:
     WindowPtr window_;
     std::unique_ptr<SdlRenderer> renderer_;
     std::chrono::steady_clock::time_point nextFrame_{};
+    std::chrono::steady_clock::time_point lastPace_{};
+    bool vsyncWaits_ = true;
+    int quickFrames_ = 0;
     bool minimized_ = false;
     bool hasPrimaryFinger_ = false;
     SDL_FingerID primaryFinger_ = 0;

@@ -1,0 +1,290 @@
+#!/usr/bin/env python3
+"""Measures whole runs of the game binary for scripts/bench: the start to the first frame
+against a minimal SDL program, peak memory, the replay of a ten-minute game headless, the frame
+work of a scripted game drawn by the software renderer, and the frame pacing (intervals, CPU
+time of an idle menu, the first against the last minute of a long game). Window runs happen
+under an Xvfb server of its own. Prints nothing but progress; writes rows for the bench table.
+
+    measure_runs.py BUILD_DIR OUT_JSON
+"""
+
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+BUILD = os.path.abspath(sys.argv[1])
+OUT = sys.argv[2]
+GAME = os.path.join(BUILD, "merrow")
+MEASURE = os.path.join(BUILD, "bench", "measure")
+LAUNCH = os.path.join(MEASURE, "measure_launch")
+FLOOR = os.path.join(MEASURE, "measure_floor")
+PLAYSCRIPT = os.path.join(MEASURE, "measure_playscript")
+
+RUNS = int(os.environ.get("BENCH_RUNS", "7"))
+WINDOW_RUNS = int(os.environ.get("BENCH_WINDOW_RUNS", "3"))
+# Ten real minutes in a window is too long for every bench run; the long window games run this
+# many minutes (set BENCH_WINDOW_MINUTES=10 for the full length).
+WINDOW_MINUTES = float(os.environ.get("BENCH_WINDOW_MINUTES", "2"))
+SEED, CLOCK, LANG = "1", "2026-11-10T10:00:00", "en_US"
+FRAME_BUDGET_US = 1e6 / 60
+
+work = tempfile.mkdtemp(prefix="merrow-bench-")
+rows = []
+
+
+def log(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+def row(name, value, unit, **counters):
+    rows.append({"name": name, "value": value, "unit": unit, "counters": counters})
+
+
+def pct(values, p):
+    s = sorted(values)
+    return s[min(len(s) - 1, int(round(p / 100 * (len(s) - 1))))]
+
+
+def fresh_dir(name):
+    path = os.path.join(work, name)
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    return path
+
+
+def launch(args, env, sample=None):
+    cmd = [LAUNCH] + (["--sample", str(sample[0]), str(sample[1])] if sample else []) + ["--"]
+    out = subprocess.run(cmd + args, env=env, capture_output=True, text=True, check=False)
+    lines = [l for l in out.stdout.splitlines() if l.startswith("{\"execMonotonicNs\"")]
+    if not lines:
+        raise RuntimeError(f"measure_launch gave nothing for {args}: {out.stderr}")
+    result = json.loads(lines[-1])
+    if result["exitCode"] != 0:
+        raise RuntimeError(f"{args[0]} ended with {result['exitCode']}: {out.stderr[-2000:]}")
+    return result
+
+
+def game_args(data, stats, *extra):
+    return [GAME, "--seed", SEED, "--clock", CLOCK, "--lang", LANG, "--data-dir", data,
+            "--stats", stats] + list(extra)
+
+
+def play_script(minutes, name):
+    script = os.path.join(work, name + ".txt")
+    expect = os.path.join(work, name + ".expect.jsonl")
+    subprocess.run([PLAYSCRIPT, "--minutes", str(minutes), "--seed", SEED, "--out", script,
+                    "--expect", expect], check=True)
+    return script, expect
+
+
+def start_xvfb():
+    read, write = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "720x1100x24",
+                             "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read)
+    if not number.strip():
+        proc.kill()
+        raise RuntimeError("Xvfb reported no display")
+    return proc, ":" + number.decode().strip()
+
+
+def headless(env):
+    log("measuring: a ten-minute game replayed headless")
+    script, expect = play_script(10, "game10")
+    walls, peaks, firsts, lasts = [], [], [], []
+    same = True
+    for i in range(RUNS):
+        data = fresh_dir("replay")
+        stats = os.path.join(work, "replay.json")
+        trace = os.path.join(work, "replay.jsonl")
+        r = launch(game_args(data, stats, "--headless", "--size", "540x960", "--script", script,
+                             "--trace", trace), env)
+        s = json.load(open(stats))
+        walls.append(r["wallMs"])
+        peaks.append(s["peakResidentKiB"] / 1024)
+        # Means, since a headless frame takes a few whole microseconds.
+        work_us = s["frameWorkMicros"]
+        firsts.append(statistics.mean(work_us[900:4500]))
+        lasts.append(statistics.mean(work_us[-3600:]))
+        same = same and same_game(trace, expect)
+    frames = len(work_us)
+    row("run/headless_replay_10min", statistics.median(walls), "ms", target="<1000 ms",
+        frames=frames, replay_matches_play="yes" if same else "NO", runs=RUNS)
+    row("run/headless_replay_10min_peak_rss", statistics.median(peaks), "MiB", target="<60 MiB",
+        runs=RUNS)
+    first, last = statistics.median(firsts), statistics.median(lasts)
+    row("run/headless_frame_work_mean_last_vs_first_minute", last, "us", first_minute_us=first,
+        last_over_first=last / first if first else 0, target="no growth (ratio ~1)", runs=RUNS)
+
+
+def startup(env):
+    log("measuring: start to first presented frame, game and floor")
+    game, floors = [], {"opengl": [], "software": []}
+    renderer = "?"
+    for i in range(RUNS + 1):
+        times = {}
+        for kind, extra in (("opengl", []), ("software", ["--software"])):
+            fs = os.path.join(work, "floor.json")
+            f = launch([FLOOR, "--stats", fs] + extra, env)
+            times[kind] = (json.load(open(fs))["firstPresentMonotonicNs"] - f["execMonotonicNs"]) / 1e6
+        gs = os.path.join(work, "start.json")
+        g = launch(game_args(fresh_dir("start"), gs, "--frames", "1"), env)
+        if i == 0:
+            continue  # the first of each warms the file cache
+        for kind, t in times.items():
+            floors[kind].append(t)
+        s = json.load(open(gs))
+        renderer = s["renderer"]
+        game.append((s["firstPresentMonotonicNs"] - g["execMonotonicNs"]) / 1e6)
+    g = statistics.median(game)
+    fgl, fsw = statistics.median(floors["opengl"]), statistics.median(floors["software"])
+    same = fsw if renderer == "software" else fgl
+    row("window/start_to_first_present", g, "ms", target="<300 ms", renderer=renderer,
+        floor_same_renderer_ms=same, ratio_to_floor=g / same, ratio_target="<=3",
+        floor_opengl_ms=fgl, ratio_to_opengl_floor=g / fgl, runs=RUNS)
+
+
+# The default window (SDL's software renderer where there is no GPU) and OpenGL chosen through
+# SDL's own setting, which paces by vsync where the driver offers it.
+RENDERERS = (("default", []), ("opengl", ["SDL_RENDER_DRIVER=opengl"]))
+
+
+def with_env(env, assignments):
+    out = dict(env)
+    for a in assignments:
+        k, _, v = a.partition("=")
+        out[k] = v
+    return out
+
+
+def idle_menu(env):
+    log("measuring: the idle menu (pacing, CPU time)")
+    for label, assignments in RENDERERS:
+        mains, procs, medians, p99s = [], [], [], []
+        for i in range(WINDOW_RUNS):
+            stats = os.path.join(work, "idle.json")
+            r = launch(game_args(fresh_dir("idle"), stats), with_env(env, assignments),
+                       sample=(2, 6))
+            s = json.load(open(stats))
+            intervals = s["frameIntervalMicros"][120:]
+            mains.append(100 * r["sampleMainThreadCpuMs"] / r["sampleWallMs"])
+            procs.append(100 * r["sampleProcessCpuMs"] / r["sampleWallMs"])
+            medians.append(statistics.median(intervals) / 1000)
+            p99s.append(pct(intervals, 99) / 1000)
+            paced = "vsync" if s["vsync"] else "sleep"
+        row(f"window/idle_menu_{label}_frame_interval", statistics.median(medians), "ms",
+            p99_ms=statistics.median(p99s), target="16.7 ms (60 fps)", renderer=s["renderer"],
+            paced_by=paced, main_thread_cpu_pct=statistics.median(mains),
+            process_cpu_pct=statistics.median(procs), cpu_target="well below 100%",
+            runs=WINDOW_RUNS)
+
+
+def software_game(env):
+    log("measuring: a 30 s scripted game with the software renderer")
+    script, _ = play_script(0.5, "game30s")
+    medians, p99s, maxes, over, intervals_med = [], [], [], [], []
+    for i in range(WINDOW_RUNS):
+        stats = os.path.join(work, "sw.json")
+        launch(game_args(fresh_dir("sw"), stats, "--software", "--script", script), env)
+        s = json.load(open(stats))
+        w = s["frameWorkMicros"][1:]  # the first frame is the start-up's
+        medians.append(statistics.median(w) / 1000)
+        p99s.append(pct(w, 99) / 1000)
+        maxes.append(max(w) / 1000)
+        over.append(sum(1 for x in w if x > FRAME_BUDGET_US))
+        intervals_med.append(statistics.median(s["frameIntervalMicros"]) / 1000)
+        first_frame = s["frameWorkMicros"][0] / 1000
+    row("window/software_game_30s_frame_work", statistics.median(medians), "ms",
+        p99_ms=statistics.median(p99s), max_ms=statistics.median(maxes),
+        worst_run_max_ms=max(maxes), frames_over_16_7ms=statistics.median(over),
+        first_frame_ms=first_frame, target="max <16.7 ms", frames=len(w),
+        interval_median_ms=statistics.median(intervals_med), runs=WINDOW_RUNS)
+
+
+def same_game(trace, expect):
+    got = [json.loads(l) for l in open(trace)]
+    want = [json.loads(l) for l in open(expect)]
+    return len(got) == len(want) and all(
+        g["board"] == w["board"] and g["score"] == w["score"] for g, w in zip(got, want))
+
+
+def long_game(env, floor_peaks):
+    script, expect = play_script(WINDOW_MINUTES, "gamelong")
+    for label, assignments in RENDERERS:
+        log(f"measuring: a {WINDOW_MINUTES:g}-minute game in a window ({label})")
+        stats = os.path.join(work, "long.json")
+        trace = os.path.join(work, "long.jsonl")
+        launch(game_args(fresh_dir("long"), stats, "--script", script, "--trace", trace),
+               with_env(env, assignments))
+        s = json.load(open(stats))
+        w, iv = s["frameWorkMicros"], s["frameIntervalMicros"]
+        # The first minute of play after the guide (its first 15 s), against the last.
+        first_w, last_w = statistics.median(w[900:4500]), statistics.median(w[-3600:])
+        first_i, last_i = statistics.median(iv[900:4500]), statistics.median(iv[-3600:])
+        late = 100 * sum(1 for x in iv if x > 20000) / len(iv)
+        name = f"window/game_{WINDOW_MINUTES:g}min_{label}"
+        row(name + "_peak_rss", s["peakResidentKiB"] / 1024, "MiB", target="<120 MiB (10 min)",
+            floor_program_mib=floor_peaks[s["renderer"]] if s["renderer"] in floor_peaks else 0,
+            renderer=s["renderer"],
+            paced_by="vsync" if s["vsync"] else "sleep",
+            same_game_as_headless="yes" if same_game(trace, expect) else "NO")
+        row(name + "_frame_interval", statistics.median(iv) / 1000, "ms", p99_ms=pct(iv, 99) / 1000,
+            intervals_over_20ms_pct=late, first_minute_ms=first_i / 1000,
+            last_minute_ms=last_i / 1000, target="16.7 ms")
+        row(name + "_frame_work_last_vs_first_minute", last_w / 1000, "ms",
+            first_minute_ms=first_w / 1000, last_over_first=last_w / first_w if first_w else 0,
+            note="includes the vsync wait" if s["vsync"] else "work only",
+            target="no growth (ratio ~1)")
+
+
+def floor_memory(env):
+    peaks = {}
+    for kind, extra in (("opengl", []), ("software", ["--software"])):
+        runs = []
+        for i in range(3):
+            fs = os.path.join(work, "floor.json")
+            launch([FLOOR, "--stats", fs] + extra, env)
+            runs.append(json.load(open(fs))["peakResidentKiB"] / 1024)
+        peaks[kind] = statistics.median(runs)
+    return peaks
+
+
+def main():
+    home = fresh_dir("home")
+    env = dict(os.environ, HOME=home, XDG_PICTURES_DIR=os.path.join(home, "Pictures"))
+    env.pop("DISPLAY", None)
+    headless(env)
+    if not shutil.which("Xvfb"):
+        log("no Xvfb: the window measurements are left out")
+    else:
+        xvfb, display = start_xvfb()
+        try:
+            wenv = dict(env, DISPLAY=display)
+            startup(wenv)
+            peaks = floor_memory(wenv)
+            row("window/floor_program_peak_rss", peaks["opengl"], "MiB",
+                software_mib=peaks["software"], note="SDL window, one present")
+            idle_menu(wenv)
+            software_game(wenv)
+            long_game(wenv, peaks)
+        finally:
+            xvfb.terminate()
+            xvfb.wait()
+    json.dump(rows, open(OUT, "w"), indent=1)
+    shutil.rmtree(work, ignore_errors=True)
+
+
+main()
