@@ -362,7 +362,11 @@ void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
             SDL_SetTextureBlendMode(tex->texture.get(),
                                     alpha < 0.999f ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         }
-        Blit(tex->texture.get(), nullptr, quad.center, drawSize, quad.angle, alpha);
+        // A round shape drawn square looks the same at any angle: drawn unturned it is a plain
+        // copy, which matters when every dot of the board wobbles (the remove help).
+        bool round = sprite.kind == Sprite::Kind::Disc || sprite.kind == Sprite::Kind::Ring;
+        float angle = round && std::fabs(drawSize.x - drawSize.y) < 0.5f ? 0.0f : quad.angle;
+        Blit(tex->texture.get(), nullptr, quad.center, drawSize, angle, alpha);
     }
 }
 

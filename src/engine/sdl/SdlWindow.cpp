@@ -177,17 +177,21 @@ void SdlWindow::Pace(int targetFps) {
         // A renderer may claim vsync and still return from its present at once; a run of frames
         // far shorter than the period shows that, and the sleep takes over for good.
         if (minimized_) {
-            // A hidden window may present without waiting; that says nothing of vsync.
+            // A hidden window may present without waiting, which says nothing of vsync: the
+            // sleep paces it, and the count starts afresh once it shows again.
             quickFrames_ = 0;
-        } else if (lastPace_ != clock::time_point{}) {
-            quickFrames_ = now - lastPace_ < period / 2 ? quickFrames_ + 1 : 0;
+            lastPace_ = {};
+        } else {
+            if (lastPace_ != clock::time_point{}) {
+                quickFrames_ = now - lastPace_ < period / 2 ? quickFrames_ + 1 : 0;
+            }
+            lastPace_ = now;
+            if (quickFrames_ < kQuickFramesWithoutVsync) {
+                return;
+            }
+            vsyncWaits_ = false;
+            nextFrame_ = {};
         }
-        lastPace_ = now;
-        if (quickFrames_ < kQuickFramesWithoutVsync) {
-            return;
-        }
-        vsyncWaits_ = false;
-        nextFrame_ = {};
     }
     if (nextFrame_ == clock::time_point{} || now - nextFrame_ > period * 4) {
         // First frame, or far behind (a stall): start the rhythm again from now.
