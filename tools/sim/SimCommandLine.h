@@ -1,5 +1,5 @@
 #pragma once
-// The command line of merrow-sim, parsed strictly: a typo is an error with the usage, never a
+// The command line of merrow-sim, parsed strictly: a typo is a one-line error, never a
 // silently different run.
 
 #include <string>

@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
     bool help = false;
     std::string error;
     if (!SimCommandLine::Parse(args, settings, help, error)) {
-        std::fprintf(stderr, "merrow-sim: %s\n%s", error.c_str(), SimCommandLine::Usage());
+        // One line, so that a script calling the simulator shows exactly what was wrong.
+        std::fprintf(stderr, "merrow-sim: %s (merrow-sim --help lists the options)\n",
+                     error.c_str());
         return 2;
     }
     if (help) {
