@@ -24,13 +24,39 @@ std::string TempDir() {
     return mkdtemp(pattern.data()) ? pattern : "/tmp";
 }
 
-void BM_GameScreenFrame(benchmark::State& state) {
-    app::HeadlessConfig config;
-    config.dataDir = TempDir();
-    app::HeadlessGame game(config);
-    app::ScriptRunner runner(game);
-    GameUser::Instance().guideStep = 4;
+// A headless game past its guide, brought to the moment `script` leaves it in.
+struct ScreenRun {
+    explicit ScreenRun(const std::string& script)
+        : game([] {
+              app::HeadlessConfig config;
+              config.dataDir = TempDir();
+              return config;
+          }()),
+          runner(game) {
+        GameUser::Instance().guideStep = 4;
+        ok = runner.ExecuteText(script, error);
+    }
+
+    // One frame of play: the score kept counting up (a display always behind its target), the
+    // pointer held over the chain's last cell.
+    void Frame(int holdX, int holdY, engine::Renderer* renderer) {
+        GamePanel* panel = UIManager::selfInstance->gamePanel;
+        if (panel->targetScore - panel->nowScore < 50) {
+            panel->targetScore += 5000;
+        }
+        engine::Engine& e = game.Engine();
+        e.input.PointerMove(e.scene.GetCanvas()->LocalToScreen(
+            Game::main->BoardRect(), Game::main->CellCenter(holdX, holdY)));
+        e.Frame(1 / 60.f, renderer);
+    }
+
+    app::HeadlessGame game;
+    app::ScriptRunner runner;
+    bool ok = false;
     std::string error;
+};
+
+void BM_GameScreenFrame(benchmark::State& state) {
     // A column of equal dots to hold a chain on.
     std::string board = "board";
     for (int x = 0; x < 7; ++x) {
@@ -38,30 +64,21 @@ void BM_GameScreenFrame(benchmark::State& state) {
             board += " " + std::to_string(x == 1 ? 2 : (x + y * 2) % 5 + 3);
         }
     }
-    if (!runner.ExecuteText("frames 30\nclick MenuPanel.OnStart\nseconds 1.5\n" + board +
-                                "\nseconds 0.3\ndown 1 0\nmove 1 1\nmove 1 2\nmove 1 3\nmove 1 4\n",
-                            error)) {
-        state.SkipWithError(error.c_str());
+    ScreenRun run("frames 30\nclick MenuPanel.OnStart\nseconds 1.5\n" + board +
+                  "\nseconds 0.3\ndown 1 0\nmove 1 1\nmove 1 2\nmove 1 3\nmove 1 4\n");
+    if (!run.ok) {
+        state.SkipWithError(run.error.c_str());
         return;
     }
-    engine::Engine& e = game.Engine();
-    engine::sdl::SdlRenderer& renderer = game.Renderer();
-    GamePanel* panel = UIManager::selfInstance->gamePanel;
+    engine::Engine& e = run.game.Engine();
+    engine::sdl::SdlRenderer& renderer = run.game.Renderer();
     for (int i = 0; i < 10; ++i) {
         e.Frame(1 / 60.f, &renderer);
     }
     int64_t frames = 0;
     int64_t rendersBefore = renderer.LabelRenders();
-    int64_t textChanges = 0;
     for (auto _ : state) {
-        // Keep the score counting up: a display always behind its target.
-        if (panel->targetScore - panel->nowScore < 50) {
-            panel->targetScore += 5000;
-            ++textChanges;
-        }
-        e.input.PointerMove(e.scene.GetCanvas()->LocalToScreen(Game::main->BoardRect(),
-                                                               Game::main->CellCenter(1, 4)));
-        e.Frame(1 / 60.f, &renderer);
+        run.Frame(1, 4, &renderer);
         ++frames;
     }
     state.counters["labelRenders/frame"] =
@@ -72,31 +89,19 @@ BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMicrosecond);
 
 // The same frame without drawing: the game's own work, which allocates nothing once warm.
 void BM_GameScreenLogic(benchmark::State& state) {
-    app::HeadlessConfig config;
-    config.dataDir = TempDir();
-    app::HeadlessGame game(config);
-    app::ScriptRunner runner(game);
-    GameUser::Instance().guideStep = 4;
-    std::string error;
-    if (!runner.ExecuteText("frames 30\nclick MenuPanel.OnStart\nseconds 1.5\ndown 0 0\nmove 0 1\n",
-                            error)) {
-        state.SkipWithError(error.c_str());
+    ScreenRun run("frames 30\nclick MenuPanel.OnStart\nseconds 1.5\ndown 0 0\nmove 0 1\n");
+    if (!run.ok) {
+        state.SkipWithError(run.error.c_str());
         return;
     }
-    engine::Engine& e = game.Engine();
-    GamePanel* panel = UIManager::selfInstance->gamePanel;
+    engine::Engine& e = run.game.Engine();
     for (int i = 0; i < 120; ++i) {
         e.Frame(1 / 60.f, nullptr);
     }
     int64_t before = bench::Allocations();
     int64_t frames = 0;
     for (auto _ : state) {
-        if (panel->targetScore - panel->nowScore < 50) {
-            panel->targetScore += 5000;
-        }
-        e.input.PointerMove(e.scene.GetCanvas()->LocalToScreen(Game::main->BoardRect(),
-                                                               Game::main->CellCenter(0, 1)));
-        e.Frame(1 / 60.f, nullptr);
+        run.Frame(0, 1, nullptr);
         ++frames;
     }
     state.counters["allocs/frame"] =

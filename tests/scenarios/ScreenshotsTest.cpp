@@ -20,9 +20,9 @@ class Screenshots : public testing::TestWithParam<Language> {};
 
 TEST_P(Screenshots, EveryScreen) {
     const Language& lang = GetParam();
-    std::string dir =
-        (std::filesystem::path(MERROW_SOURCE_ASSETS).parent_path() / "build" / "screens" / lang.folder)
-            .string();
+    std::string dir = (std::filesystem::path(MERROW_SOURCE_ASSETS).parent_path() / "build" /
+                       "screens" / lang.folder)
+                          .string();
     std::filesystem::create_directories(dir);
     for (const char* name :
          {"menu", "guide", "game", "pause", "settings", "revive", "result", "rating"}) {
