@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "screens/GamePanel.h"
+#include "screens/PausePanel.h"
 #include "screens/UIManager.h"
 #include "services/GameUser.h"
 
@@ -108,6 +109,30 @@ void BM_GameScreenLogic(benchmark::State& state) {
         static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_GameScreenLogic)->Unit(benchmark::kMicrosecond);
+
+// The pause overlay over the game screen, drawn while it slides in (the panel half faded) and
+// once it stands: a full-window dim, a large card and its buttons over the board.
+void BM_PauseFrame(benchmark::State& state) {
+    ScreenRun run(
+        "frames 30\nclick MenuPanel.OnStart\nseconds 1.5\nclick GamePanel.OnPause\n"
+        "seconds 1\n");
+    if (!run.ok) {
+        state.SkipWithError(run.error.c_str());
+        return;
+    }
+    engine::Engine& e = run.game.Engine();
+    engine::sdl::SdlRenderer& renderer = run.game.Renderer();
+    engine::SceneObject& pause = UIManager::selfInstance->pausePanel->Object();
+    float alpha = state.range(0) / 100.0f;
+    pause.alpha = alpha;
+    e.Draw(renderer);
+    for (auto _ : state) {
+        pause.alpha = alpha;
+        e.Draw(renderer);
+    }
+    state.counters["panelAlpha"] = alpha;
+}
+BENCHMARK(BM_PauseFrame)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_EmptyScreenFrame(benchmark::State& state) {
     app::HeadlessConfig config;

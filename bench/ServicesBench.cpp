@@ -16,6 +16,7 @@
 #include "bridge/TarnAdsInstance.h"
 #include "bridge/TarnNativeInstance.h"
 #include "engine/Engine.h"
+#include "engine/SqlitePrefStore.h"
 #include "host/DesktopHost.h"
 #include "screens/UIManager.h"
 #include "services/AudioSystem.h"

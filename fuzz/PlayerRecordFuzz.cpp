@@ -1,7 +1,8 @@
 // The player record as the game reads it at start-up: the input is stored, correctly signed,
 // under the record's entry, so the JSON reader (not the signature check) decides. A record that
 // reads must save and read back to the same fields and the same text; one that does not must
-// leave a new record and keep the text aside.
+// leave a new record and keep the text aside, once. A record that reads holds every field within
+// its range.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +10,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BuildSettings.h"
 #include "engine/Engine.h"
+#include "engine/PrefStore.h"
 #include "services/GameUser.h"
 #include "services/InitScript.h"
 #include "services/Storage.h"
@@ -56,7 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Storage::Init(build::kStoreSalt);
 
     const std::string text(reinterpret_cast<const char*>(data), size);
-    store.Set({{"key_useInfo.bad", ""}, {"key_useInfo.bad_s", ""}});
+    // Backups of earlier inputs go, so each input's own is checked and the store stays small.
+    if (auto* memory = dynamic_cast<engine::MemoryPrefStore*>(&store)) {
+        std::erase_if(memory->Raw(),
+                      [](const auto& kv) { return kv.first.starts_with("key_useInfo.bad"); });
+    }
     Storage::WriteConfig(Storage::TypeInfos, text);
     Check(Storage::ReadConfig(Storage::TypeInfos, "\x01") == text, "a signed value reads back");
 
@@ -64,12 +71,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!GameUser::ReadFromLocal()) {
         Check(Same(GameUser::Instance(), fresh), "a record that does not read is not new");
         if (!text.empty()) {
-            Check(Storage::ReadConfig(GameUser::kBackupEntry, "\x01") == text,
-                  "the unreadable text is not kept aside");
+            Check(GameUser::Backups() == std::vector<std::string>{text},
+                  "the unreadable text is not kept aside once");
+            // A second start with the same record keeps no second copy.
+            Check(!GameUser::ReadFromLocal() && GameUser::Backups().size() == 1,
+                  "an unreadable record is kept again at the next start");
         }
         return 0;
     }
     Check(GameUser::Instance().version == InitScript::version, "the version is not brought up");
+    {
+        const GameUser& r = GameUser::Instance();
+        Check(r.guideStep >= 0 && r.bestRecord >= -1 && r.nowTheme >= 0 && r.lastTime >= 0 &&
+                  r.lastRecord >= 0 && r.lastTipTimes >= 0 && r.lastTipTimeCount >= 0,
+              "a loaded record holds a value outside its field's range");
+    }
 
     const GameUser first = GameUser::Instance();
     GameUser::Save();

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "HeadlessRun.h"
 #include "app/HeadlessGame.h"
 #include "app/ScriptRunner.h"
 #include "engine/Engine.h"
@@ -167,50 +168,6 @@ double FramesOf(const std::vector<app::ScriptCommand>& commands, bool& refused) 
     return total;
 }
 
-// The game's data folder, made for each run and removed after it (libFuzzer ends the process
-// without running static destructors): the end of a game makes its snapshot's folder there.
-class DataFolder {
-public:
-    DataFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "merrow-fuzz-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        Check(made != nullptr, "cannot make a data folder");
-        path_ = made;
-    }
-    ~DataFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// The headless game, stepped as HeadlessGame steps it but never drawn: the end of a game asks
-// for a snapshot, and making a renderer, drawing and writing a PNG cost a hundred times what
-// the rest of the run does. Without a renderer the engine drops the capture at the frame's end.
-class UndrawnGame : public app::ScriptTarget {
-public:
-    explicit UndrawnGame(app::HeadlessGame& game) : game_(game) {}
-    engine::Engine& Engine() override { return game_.Engine(); }
-    bool Frame() override {
-        engine::Engine& e = game_.Engine();
-        e.Step(1.0f / 60.0f);
-        e.EndFrame();
-        ++frames_;
-        return !e.QuitRequested();
-    }
-    // Only a screenshot draws on demand, and scripts with one are not run.
-    void DrawNow() override {}
-    int64_t FramesRun() const override { return frames_; }
-
-private:
-    app::HeadlessGame& game_;
-    int64_t frames_ = 0;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -232,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const Setup setup = ReadSetup(text);
-    DataFolder folder;
+    fuzz::DataFolder folder;
     app::HeadlessConfig config;
     config.dataDir = folder.Path();
     if (setup.clock) {
@@ -245,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Storage::WriteConfig(Storage::TypeInfos, *setup.record);
         GameUser::ReadFromLocal();
     }
-    UndrawnGame target(game);
+    fuzz::UndrawnGame target(game);
     app::ScriptRunner runner(target);
     runner.Dumps().reserve(8);
     std::string runError;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Measures whole runs of the game binary for scripts/bench: the start to the first frame
-against a minimal SDL program, peak memory, the replay of a ten-minute game headless, the frame
+against a minimal SDL program (with and without a sound device), peak memory, the CPU time of a
+still menu and a still game screen, the replay of a ten-minute game headless, the frame
 work of a scripted game drawn by the software renderer, and the frame pacing (intervals, CPU
 time of an idle menu, the first against the last minute of a long game). Window runs happen
 under an Xvfb server of its own. Prints nothing but progress; writes rows for the bench table.
@@ -131,8 +132,15 @@ def headless(env):
 
 
 def startup(env):
-    log("measuring: start to first presented frame, game and floor")
-    game, floors = [], {"opengl": [], "software": []}
+    log("measuring: start to first presented frame, game and floor, with and without sound")
+    # SDL's dummy driver stands in for a sound device where the machine has none. Pictures
+    # rasterised once are kept in the user's cache folder; the first start at a window size
+    # (an empty cache, made afresh for each run here) rasterises them.
+    cold = os.path.join(work, "cold-cache")
+    sounds = (("", env), ("_with_sound_device", dict(env, SDL_AUDIODRIVER="dummy")),
+              ("_empty_picture_cache", dict(env, XDG_CACHE_HOME=cold)))
+    game = {label: [] for label, _ in sounds}
+    floors = {"opengl": [], "software": []}
     renderer = "?"
     for i in range(RUNS + 1):
         times = {}
@@ -140,21 +148,69 @@ def startup(env):
             fs = os.path.join(work, "floor.json")
             f = launch([FLOOR, "--stats", fs] + extra, env)
             times[kind] = (json.load(open(fs))["firstPresentMonotonicNs"] - f["execMonotonicNs"]) / 1e6
-        gs = os.path.join(work, "start.json")
-        g = launch(game_args(fresh_dir("start"), gs, "--frames", "1"), env)
+        starts = {}
+        for label, senv in sounds:
+            shutil.rmtree(cold, ignore_errors=True)
+            gs = os.path.join(work, "start.json")
+            g = launch(game_args(fresh_dir("start"), gs, "--frames", "1"), senv)
+            s = json.load(open(gs))
+            renderer = s["renderer"]
+            starts[label] = (s["firstPresentMonotonicNs"] - g["execMonotonicNs"]) / 1e6
         if i == 0:
-            continue  # the first of each warms the file cache
+            continue  # the first of each warms the file cache (and the picture cache)
         for kind, t in times.items():
             floors[kind].append(t)
-        s = json.load(open(gs))
-        renderer = s["renderer"]
-        game.append((s["firstPresentMonotonicNs"] - g["execMonotonicNs"]) / 1e6)
-    g = statistics.median(game)
+        for label, t in starts.items():
+            game[label].append(t)
     fgl, fsw = statistics.median(floors["opengl"]), statistics.median(floors["software"])
     same = fsw if renderer == "software" else fgl
-    row("window/start_to_first_present", g, "ms", target="<300 ms", renderer=renderer,
-        floor_same_renderer_ms=same, ratio_to_floor=g / same, ratio_target="<=3",
-        floor_opengl_ms=fgl, ratio_to_opengl_floor=g / fgl, runs=RUNS)
+    for label, _ in sounds:
+        g = statistics.median(game[label])
+        # Each run's own ratio to the floor measured beside it, then the median of those.
+        ratios = [t / f for t, f in zip(game[label], floors["software" if renderer == "software"
+                                                             else "opengl"])]
+        row("window/start_to_first_present" + label, g, "ms", target="<300 ms",
+            renderer=renderer, floor_same_renderer_ms=same, ratio_to_floor=g / same,
+            median_run_ratio=statistics.median(ratios), ratio_target="<=1.5",
+            floor_opengl_ms=fgl, ratio_to_opengl_floor=g / fgl, runs=RUNS)
+
+
+# A still game screen: the guide played, then nothing touched; the clock on the screen still
+# counts the seconds (one small redraw a second).
+STILL_GAME = """frames 30
+click MenuPanel.OnStart
+seconds 1
+drag 3 4 3 3
+seconds 1.2
+drag 2 3 3 3 4 3
+seconds 1.2
+drag 1 3 2 3 3 3 4 3
+seconds 1.2
+drag 2 3 3 3 4 3 5 3 6 3
+seconds 60
+"""
+
+
+def idle_still(env):
+    log("measuring: CPU of a still menu and a still game screen (10 s each)")
+    script = os.path.join(work, "still.txt")
+    with open(script, "w") as f:
+        f.write(STILL_GAME)
+    # The menu's banner arrives after about 5 s; the game screen is still from about 9 s.
+    for label, extra, sample in (("menu", [], (8, 18)), ("game_screen", ["--script", script],
+                                                         (15, 25))):
+        procs, drawn = [], []
+        for i in range(WINDOW_RUNS):
+            stats = os.path.join(work, "still.json")
+            r = launch(game_args(fresh_dir("still"), stats, *extra), env, sample=sample)
+            procs.append(100 * r["sampleProcessCpuMs"] / r["sampleWallMs"])
+            s = json.load(open(stats))
+            w = s["frameWorkMicros"][int(sample[0] * 60):int(sample[1] * 60)]
+            drawn.append(sum(1 for x in w if x > 1000))
+        row(f"window/still_{label}_cpu", statistics.median(procs), "% of a core",
+            target="<=0.5 %" if label == "game_screen" else "as low", renderer=s["renderer"],
+            frames_over_1ms_in_10s=statistics.median(drawn), runs=WINDOW_RUNS,
+            note="process CPU time over 10 s")
 
 
 # The default window (SDL's software renderer where there is no GPU) and OpenGL chosen through
@@ -248,6 +304,15 @@ def long_game(env, floor_peaks):
             first_minute_ms=first_w / 1000, last_over_first=last_w / first_w if first_w else 0,
             note="includes the vsync wait" if s["vsync"] else "work only",
             target="no growth (ratio ~1)")
+        if s["vsync"]:
+            continue  # its frame work includes the wait for vsync
+        # Every frame after the first (the start-up's), the panels' first openings included.
+        rest = w[1:]
+        over = [i + 1 for i, x in enumerate(rest) if x > FRAME_BUDGET_US]
+        row(name + "_worst_frame", max(rest) / 1000, "ms", renderer=s["renderer"],
+            frames_over_16_7ms=len(over), frames=len(rest),
+            over_at_frames=",".join(str(i) for i in over[:8]) or "none",
+            target="0 frames over 16.7 ms")
 
 
 def floor_memory(env):
@@ -278,6 +343,7 @@ def main():
             row("window/floor_program_peak_rss", peaks["opengl"], "MiB",
                 software_mib=peaks["software"], note="SDL window, one present")
             idle_menu(wenv)
+            idle_still(wenv)
             software_game(wenv)
             long_game(wenv, peaks)
         finally:

@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,11 +10,23 @@
 #include <cstdlib>
 #include <filesystem>
 
+#ifndef __EMSCRIPTEN__
+#include "InstallLayout.h"
+#endif
 #include "app/BuildPaths.h"
 #include "app/SceneSetup.h"
 #include "app/ScriptRunner.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/PixelBudget.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/LocalStoragePrefStore.h"
+#include "engine/web/WebPage.h"
+#include "engine/web/WebShell.h"
+#include "host/WebHost.h"
+#else
+#include "engine/SqlitePrefStore.h"
+#endif
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlShell.h"
@@ -43,6 +56,26 @@ std::string ExecutableDir() {
     return dir;
 }
 
+#ifndef __EMSCRIPTEN__
+// Where pictures rasterised once are kept for later runs: the user's cache folder.
+std::string PictureCacheDir() {
+#ifdef __linux__
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') {
+        return std::string(xdg) + "/merrow/pictures";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home == '/') {
+        return std::string(home) + "/.cache/merrow/pictures";
+    }
+    return {};
+#else
+    char* pref = SDL_GetPrefPath("Tarn", "Merrow");
+    std::string dir = pref ? std::string(pref) + "cache" : std::string();
+    SDL_free(pref);
+    return dir;
+#endif
+}
+#endif
+
 std::string DefaultDataDir() {
     char* pref = SDL_GetPrefPath("Tarn", "Merrow");
     std::string dir = pref ? pref : "";
@@ -56,7 +89,40 @@ std::string DefaultDataDir() {
     return dir;
 }
 
+// An installed game keeps its data where the install put it relative to the program (bin/merrow
+// and share/merrow), so it runs from any prefix or an unpacked package and never reads the
+// source tree; a program in the build tree reads the source tree's assets and the built sounds.
+void SetDataFolders(engine::Resources& resources, const std::string& exeDir) {
+#ifdef __EMSCRIPTEN__
+    // The page's data file holds the assets under /assets and the sounds under /music.
+    (void)exeDir;
+    resources.SetAssetRoots({"/assets"});
+    resources.SetSoundRoots({"/"});
+#else
+    std::filesystem::path installed =
+        (std::filesystem::path(exeDir) / install::kDataFromProgram).lexically_normal();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(installed / "binaryData/localization", ec)) {
+        resources.SetAssetRoots({installed.string()});
+        resources.SetSoundRoots({installed.string()});
+        return;
+    }
+    resources.SetAssetRoots({exeDir + "/assets", MERROW_SOURCE_ASSETS});
+    std::string musicParent = std::filesystem::path(MERROW_BUILD_MUSIC).parent_path().string();
+    resources.SetSoundRoots({exeDir, musicParent});
+#endif
+}
+
 constexpr float kFixedStep = 1.0f / 60.0f;
+// Preparing ahead stops this long after the frame began, leaving the rest of its 16.7 ms.
+constexpr double kPrepareUntil = 0.008;
+
+#ifdef __EMSCRIPTEN__
+// Rasterising a theme's background in wasm takes about 0.13 s a million pixels: a phone at three
+// device pixels per CSS pixel would wait 0.4 s for it. It is drawn from a million pixels instead
+// (about two thirds of that density), which the soft shapes of a background show least.
+constexpr int64_t kWebPictureRasterLimit = 1000000;
+#endif
 
 }  // namespace
 
@@ -81,6 +147,37 @@ bool App::SetUpServices(std::string& error) {
         return false;
     }
 #endif
+    // The data folder first: a second run on it stops before it opens anything.
+    dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir_, ec);
+        if (ec || !std::filesystem::is_directory(dataDir_, ec) ||
+            access(dataDir_.c_str(), W_OK | X_OK) != 0) {
+            error = (options_.dataDir.empty() ? "cannot use the data folder "
+                                              : "cannot use --data-dir ") +
+                    dataDir_ + (ec ? ": " + ec.message() : std::string(": not a writable folder"));
+            // A folder named on the command line is bad input; the default one is the system's.
+            exitCode_ = options_.dataDir.empty() ? 1 : 2;
+            return false;
+        }
+    }
+    std::string lockError;
+    switch (dataLock_.Take(dataDir_, lockError)) {
+        case DataDirLock::Result::Locked:
+            break;
+        case DataDirLock::Result::Busy:
+            error = "Merrow is already running on the data folder " + dataDir_;
+            if (!options_.headless) {
+                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Merrow",
+                                         "Merrow is already running", nullptr);
+            }
+            return false;
+        case DataDirLock::Result::Failed:
+            error = "cannot use the data folder " + dataDir_ + ": " + lockError;
+            return false;
+    }
+
     sdl_ = std::make_unique<engine::sdl::SdlSystem>(!options_.headless);
     if (!sdl_->Ok()) {
         error = options_.headless ? "cannot start SDL: " + sdl_->Error()
@@ -92,28 +189,29 @@ bool App::SetUpServices(std::string& error) {
     engine_ = std::make_unique<engine::Engine>();
     engine::Engine& e = *engine_;
 
-    std::string dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec) {
-        error = "cannot create the data folder " + dataDir + ": " + ec.message();
-        return false;
-    }
+    const std::string& dataDir = dataDir_;
     e.platform.kind = options_.platform;
     e.platform.persistentDataPath = dataDir;
     e.platform.dataPath = dataDir;
+#ifdef __EMSCRIPTEN__
+    // The page's local storage; the data folder is the page's memory, for captures only.
+    e.SetPrefStore(std::make_unique<engine::web::LocalStoragePrefStore>("merrow.prefs"));
+    e.platform.touchScreen = engine::web::TouchScreen();
+#else
     e.SetPrefStore(std::make_unique<engine::SqlitePrefStore>(dataDir + "/prefs.sqlite"));
+#endif
 
-    std::string exeDir = ExecutableDir();
-    e.resources.SetAssetRoots({exeDir + "/assets", MERROW_SOURCE_ASSETS});
-    std::string musicParent = std::filesystem::path(MERROW_BUILD_MUSIC).parent_path().string();
-    e.resources.SetSoundRoots({exeDir, musicParent});
+    SetDataFolders(e.resources, ExecutableDir());
 
     // The host layer: the desktop host, behind a recording host that logs every call and
     // callback when --host-log is given and keeps the calls for the trace.
     {
+#ifdef __EMSCRIPTEN__
+        auto desktop = std::make_unique<host::WebHost>(options_.lang, options_.platform, dataDir);
+#else
         auto desktop =
             std::make_unique<host::DesktopHost>(options_.lang, options_.platform, dataDir);
+#endif
         auto recording = std::make_unique<host::RecordingHost>(std::move(desktop));
         if (!options_.hostLog.empty() && !recording->LogTo(options_.hostLog)) {
             error = "cannot write the host log " + options_.hostLog;
@@ -132,15 +230,29 @@ bool App::SetUpServices(std::string& error) {
     }
 
     if (!options_.headless) {
+        // The device takes the clips now and opens once the first frame is out (see Frame).
         std::string audioError;
         if (auto audio = engine::sdl::SdlAudio::Open(audioError)) {
+            audioToStart_ = audio.get();
             e.SetAudio(std::move(audio));
         } else {
             std::fprintf(stderr, "merrow: no audio device (%s); playing without sound\n",
                          audioError.c_str());
         }
+#ifdef __EMSCRIPTEN__
+        e.SetShell(std::make_unique<engine::web::WebShell>());
+#else
         e.SetShell(std::make_unique<engine::sdl::SdlShell>());
+#endif
         std::string windowError;
+#ifdef __EMSCRIPTEN__
+        // Sized for the renderer the page found, the window needs no second size once its own
+        // context confirms it.
+        engine::web::FitDrawableToRenderer();
+        // Nothing is depth-tested; without a depth buffer the browser has one buffer less to
+        // clear for every frame.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
         window_ = engine::sdl::SdlWindow::Open("Merrow", options_.width, options_.height,
                                                options_.softwareRenderer, e.log, e.resources,
                                                windowError);
@@ -149,8 +261,28 @@ bool App::SetUpServices(std::string& error) {
                     "); use --headless, or run under a display server (for example xvfb-run)";
             return false;
         }
+#ifdef __EMSCRIPTEN__
+        window_->Renderer().SetPictureRasterLimit(kWebPictureRasterLimit);
+        // Where WebGL is emulated on the CPU a phone's full pixel ratio costs half the frame
+        // rate; a GPU keeps it, and the screen sharp.
+        std::string renderer = engine::web::FitDrawableToRenderer();
+        if (engine::SoftwareRendererName(renderer)) {
+            engine::web::ConsoleLine(
+                "merrow: " + renderer + " draws on the CPU; the canvas is " + "drawn at most " +
+                std::to_string(static_cast<int>(engine::kSoftwarePixelBudget)) + " pixels");
+        }
+#else
+        window_->Renderer().SetPictureCache(engine::sdl::PictureCache(PictureCacheDir()));
+#endif
     }
     return true;
+}
+
+engine::Renderer* App::CurrentRenderer() {
+    if (window_) {
+        return &window_->Renderer();
+    }
+    return offscreen_.get();
 }
 
 engine::Renderer* App::FrameRenderer() {
@@ -217,6 +349,9 @@ bool App::Frame() {
         if (ev.resized) {
             ResizeCanvas();
         }
+        if (ev.resized || ev.exposed) {
+            engine_->InvalidateFrame();
+        }
         if (ev.enteredBackground) {
             engine_->ApplicationPaused(true);
         }
@@ -230,7 +365,7 @@ bool App::Frame() {
         uint64_t now = SDL_GetPerformanceCounter();
         // A script's frame is 1/60 s whatever the display's rate, so that a script plays the
         // same game in a window as headless.
-        if (framesRun_ > 0 && options_.script.empty()) {
+        if (framesRun_ > 0 && options_.script.empty() && !fixedStep_) {
             dt = static_cast<float>(static_cast<double>(now - lastCounter_) /
                                     static_cast<double>(SDL_GetPerformanceFrequency()));
             // A stall (a dragged window, a debugger) must not fast-forward the game.
@@ -239,7 +374,24 @@ bool App::Frame() {
         lastCounter_ = now;
     }
     engine_->Step(dt);
-    if (window_ || engine_->HasPendingCapture()) {
+    presented_ = false;
+    if (window_) {
+        // A still screen is not drawn again: the window keeps showing the last frame.
+        presented_ = engine_->DrawIfChanged(window_->Renderer());
+        if (audioToStart_) {
+            // The first frame is out: the sound opens while the menu comes in.
+            audioToStart_->Start();
+            audioToStart_ = nullptr;
+        }
+        // What the panels will need is made ready in the frames' spare time: up to a few
+        // milliseconds of a frame that has not used most of its own yet.
+        double spare =
+            kPrepareUntil -
+            static_cast<double>(RunStats::MonotonicNanos() - stats_.FrameStartNanos()) / 1e9;
+        if (!preparedAhead_ && spare > 0.001) {
+            preparedAhead_ = engine_->PrepareAhead(window_->Renderer(), std::min(spare, 0.004));
+        }
+    } else if (engine_->HasPendingCapture()) {
         DrawNow();
     }
     engine_->EndFrame();
@@ -249,10 +401,16 @@ bool App::Frame() {
     if (engine_->QuitRequested()) {
         stop_ = true;
     }
-    if (window_) {
-        window_->Pace(60);
-    }
     return !(stop_ || g_stopRequested);
+}
+
+void App::WaitForNextFrame() {
+#ifndef __EMSCRIPTEN__
+    // The browser calls each frame from its own display callback: no pacing of ours.
+    if (window_) {
+        window_->Pace(60, presented_);
+    }
+#endif
 }
 
 void App::DrawNow() {
@@ -261,14 +419,14 @@ void App::DrawNow() {
             ResizeCanvas();
         }
         engine_->Draw(*r);
+        // What the window shows now is this picture, not the last frame compared against.
+        engine_->InvalidateFrame();
     }
 }
 
-int App::Run() {
-    std::string error;
+bool App::Start(std::string& error) {
     if (!SetUpServices(error)) {
-        std::fprintf(stderr, "merrow: %s\n", error.c_str());
-        return 1;
+        return false;
     }
     std::signal(SIGTERM, OnStopSignal);
     std::signal(SIGINT, OnStopSignal);
@@ -278,6 +436,28 @@ int App::Run() {
     engine_->scene.Load();
     fontHint_ = Localization::getInstance().FontLanguage();
     ApplyFontHint();
+    return true;
+}
+
+void App::EnterBackground(bool background) {
+    if (!engine_ || background == inBackground_) {
+        return;
+    }
+    inBackground_ = background;
+    engine_->ApplicationPaused(background);
+    if (background) {
+        engine_->prefs().Flush();
+    }
+    // The time spent away is no frame time.
+    lastCounter_ = SDL_GetPerformanceCounter();
+}
+
+int App::Run() {
+    std::string error;
+    if (!Start(error)) {
+        std::fprintf(stderr, "merrow: %s\n", error.c_str());
+        return exitCode_;
+    }
 
     int code = 0;
     if (!options_.script.empty()) {
@@ -292,6 +472,7 @@ int App::Run() {
             if (!Frame()) {
                 break;
             }
+            WaitForNextFrame();
         }
     }
     Quit();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/DataDirLock.h"
 #include "app/RunStats.h"
 #include "app/ScriptRunner.h"
 
@@ -19,6 +20,7 @@ namespace sdl {
 class SdlSystem;
 class SdlWindow;
 class SdlRenderer;
+class SdlAudio;
 }  // namespace sdl
 }  // namespace engine
 
@@ -31,20 +33,35 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // The process exit code: 0 done, 1 cannot run (no display, no store), 2 script error.
+    // The process exit code: 0 done, 1 cannot run (no display, no store, the data folder in use
+    // by another run), 2 script error or an unusable --data-dir.
     int Run();
+    // Sets up the services and the scene, ready for the first frame; false with the reason when
+    // the game cannot run. Run starts with it; the browser build calls it, then Frame from the
+    // page's frame callback.
+    bool Start(std::string& error);
+    // While on, a frame is 1/60 s whatever the time between frames (script commands run from
+    // the browser's test hook).
+    void SetFixedStep(bool on) { fixedStep_ = on; }
+    // The application going to the background (the game in play is saved and written) or
+    // coming back, outside a frame: the browser page hidden or shown.
+    void EnterBackground(bool background);
 
     engine::Engine& Engine() override { return *engine_; }
     const Options& GetOptions() const { return options_; }
     // The renderer that draws the current frame: the window's, or an off-screen one made when a
     // headless run first needs a picture.
     engine::Renderer* FrameRenderer();
-    // One frame: window events, the engine's step, drawing, pacing. False once the run should
-    // end (the window closed, a stop signal, the host asked to leave).
+    // One frame, without waiting: window events, the engine's step, and drawing when the frame
+    // differs from the one on screen. False once the run should end (the window closed, a stop
+    // signal, the host asked to leave).
     bool Frame() override;
+    // The desktop loop's pacing between frames: vsync or a sleep until the next frame is due.
+    void WaitForNextFrame() override;
     // Draws the current state again without a step and writes the captures asked for.
     void DrawNow() override;
     int64_t FramesRun() const override { return framesRun_; }
+    engine::Renderer* CurrentRenderer() override;
 
 private:
     bool SetUpServices(std::string& error);
@@ -53,13 +70,23 @@ private:
     void Quit();
 
     Options options_;
+    // Held from before the store opens until the process ends.
+    DataDirLock dataLock_;
+    std::string dataDir_;
+    int exitCode_ = 1;
     std::unique_ptr<engine::sdl::SdlSystem> sdl_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::sdl::SdlWindow> window_;
     std::unique_ptr<engine::sdl::SdlRenderer> offscreen_;
     bool quitting_ = false;
+    bool fixedStep_ = false;
+    bool inBackground_ = false;
     bool stop_ = false;
     int64_t framesRun_ = 0;
+    bool presented_ = false;
+    bool preparedAhead_ = false;
+    // The sound device, started once the first frame is presented.
+    engine::sdl::SdlAudio* audioToStart_ = nullptr;
     uint64_t lastCounter_ = 0;
     std::string fontHint_;
     RunStats stats_;

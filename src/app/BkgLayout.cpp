@@ -9,11 +9,9 @@ using namespace ui;
 BkgPanel& BuildBkgPanel(engine::SceneObject& root) {
     engine::SceneObject& o = Fill(root, "BkgPanel");
     auto& bkg = o.AddComponent<BkgPanel>();
-    engine::SceneObject& picture = Fill(o, "bkgImage");
-    engine::Image& img = AddImage(picture, nullptr, engine::Color::White());
-    // The picture covers the whole canvas, whatever its height.
-    img.preserveAspect = false;
-    bkg.bkgImgs.push_back(&img);
+    for (engine::Image* img : Backdrop(o, "bkgImage")) {
+        bkg.bkgImgs.push_back(img);
+    }
     bkg.themeCount = kThemeCount;
     // Theme 3 is the seasonal one; theme 1 is dark, so readable things on it turn light.
     for (int i = 0; i < kThemeCount; ++i) {

@@ -1,31 +1,19 @@
 #include "app/CommandLine.h"
 
-#include <charconv>
-
 #include "engine/Clock.h"
+#include "engine/ParseWhole.h"
 
 namespace app {
 
 namespace {
-
-template <typename T>
-bool ParseInt(const std::string& text, T& out) {
-    if (text.empty()) {
-        return false;
-    }
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, out);
-    return ec == std::errc() && ptr == end;
-}
 
 bool ParseSize(const std::string& text, int& w, int& h) {
     size_t x = text.find('x');
     if (x == std::string::npos) {
         return false;
     }
-    return ParseInt(text.substr(0, x), w) && ParseInt(text.substr(x + 1), h) && w >= 64 &&
-           h >= 64 && w <= 8192 && h <= 8192;
+    return engine::ParseWhole(text.substr(0, x), w) && engine::ParseWhole(text.substr(x + 1), h) &&
+           w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
 }
 
 }  // namespace
@@ -35,6 +23,7 @@ const char* Usage() {
            "              [--data-dir DIR] [--platform android|ios|desktop] [--lang CODE]\n"
            "              [--size WxH] [--clock YYYY-MM-DDTHH:MM:SS] [--script FILE]\n"
            "              [--trace FILE] [--host-log FILE] [--stats FILE] [--software] [--help]\n"
+           "              [--version]\n"
            "  --headless        run without a window or audio device, 1/60 s per frame\n"
            "  --frames N        stop after N frames\n"
            "  --screenshot FILE write a PNG of the last frame (software renderer)\n"
@@ -48,7 +37,8 @@ const char* Usage() {
            "  --trace FILE      write the script's dump lines to FILE\n"
            "  --host-log FILE   append every host call and callback to FILE as JSON lines\n"
            "  --stats FILE      at the end, write the run's timings and memory to FILE (JSON)\n"
-           "  --software        draw the window with SDL's software renderer\n";
+           "  --software        draw the window with SDL's software renderer\n"
+           "  --version         print the version and exit\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -67,6 +57,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::s
             out.headless = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
         } else if (a == "--software") {
             out.softwareRenderer = true;
         } else if (a == "--frames") {
@@ -74,7 +66,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::s
             if (!value(v)) {
                 return false;
             }
-            if (!ParseInt(v, n) || n < 0) {
+            if (!engine::ParseWhole(v, n) || n < 0) {
                 error = "--frames needs a whole number of frames, got '" + v + "'";
                 return false;
             }
@@ -84,7 +76,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::s
             if (!value(v)) {
                 return false;
             }
-            if (!ParseInt(v, n)) {
+            if (!engine::ParseWhole(v, n)) {
                 error = "--seed needs a 32-bit whole number, got '" + v + "'";
                 return false;
             }
@@ -95,6 +87,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::s
             }
         } else if (a == "--data-dir") {
             if (!value(out.dataDir)) {
+                return false;
+            }
+            if (out.dataDir.empty()) {
+                error = "--data-dir needs a folder, got an empty value";
                 return false;
             }
         } else if (a == "--platform") {

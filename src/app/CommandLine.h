@@ -14,6 +14,7 @@ namespace app {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;
     bool softwareRenderer = false;
     std::optional<int64_t> frames;
     std::optional<int32_t> seed;

@@ -11,9 +11,11 @@ using namespace ui;
 
 namespace {
 
-// The bars above and below the board: cards the score, time and helps sit on.
+// The bars above and below the board: cards the score, time and helps sit on. The bottom bar
+// leaves the right end of its row to the theme button, which the game screen puts beside it.
 constexpr engine::Vec2 kTopBar{680, 150};
-constexpr engine::Vec2 kBottomBar{680, 176};
+constexpr engine::Vec2 kBottomBar{540, 176};
+constexpr float kBottomBarX = -70;
 
 void BuildBoard(engine::SceneObject& panelObject, GamePanel& panel) {
     engine::SceneObject& board = Place(panelObject, "gameGo", {0.5f, 0.5f}, {0, 0}, {606, 650});
@@ -27,7 +29,10 @@ void BuildBoard(engine::SceneObject& panelObject, GamePanel& panel) {
     // The guide hand shares the board's space; its fingertip is the point it shows.
     engine::SceneObject& guide = Place(board, "guide", {0.5f, 0.5f}, {0, 0}, {0, 0});
     engine::SceneObject& hand = Place(guide, "guideHand", {0.5f, 0.5f}, {0, 0}, {118, 118});
-    hand.pivot = {20.0f / 128.0f, 1 - 10.0f / 128.0f};
+    // The fingertip (at 20, 10 of the 128-unit picture) rests on the rim of the dot, below
+    // and right of its centre, so the dot's number stays in sight.
+    constexpr float kTipOffset = 30.0f / 118.0f;
+    hand.pivot = {20.0f / 128.0f - kTipOffset, 1 - 10.0f / 128.0f + kTipOffset};
     AddImage(hand, Icon("hand"), engine::Color::White());
     hand.SetActive(false);
     panel.gameGo = &board;
@@ -51,11 +56,12 @@ void BuildTopBar(engine::SceneObject& panelObject, GamePanel& panel) {
     panel.costTimeGo = &time;
 
     // The instruction of the guided first game takes the score's place.
-    engine::SceneObject& guide = Place(bar, "txtGuide", {0.5f, 0.5f}, {-146, 0}, {370, 128});
+    // Its box keeps a margin to the bar's edges; a long translation takes a smaller size
+    // before it reaches them.
+    engine::SceneObject& guide = Place(bar, "txtGuide", {0.5f, 0.5f}, {-136, 0}, {396, 112});
     engine::Label& guideLab = AddLabel(guide, "Drag across the dots the hand shows to merge them",
-                                       28, palette::kInk, true);
+                                       27, palette::kInk, true);
     guideLab.wrap = true;
-    guideLab.minFontSize = 16;
     panel.txtGuide = &guideLab;
 
     IconButton(bar, "pauseBtn", {0.5f, 0.5f}, {262, 0}, 100, TileSprite(), palette::kPrimary,
@@ -64,7 +70,7 @@ void BuildTopBar(engine::SceneObject& panelObject, GamePanel& panel) {
 
 void BuildBottomBar(engine::SceneObject& panelObject, GamePanel& panel) {
     engine::SceneObject& bar =
-        Place(panelObject, "bottomRect", {0.5f, 0.5f}, {0, -410}, kBottomBar);
+        Place(panelObject, "bottomRect", {0.5f, 0.5f}, {kBottomBarX, -410}, kBottomBar);
     AddImage(bar, CardSprite(), palette::kPaper);
     panel.bottomRect = &bar;
 
@@ -73,9 +79,10 @@ void BuildBottomBar(engine::SceneObject& panelObject, GamePanel& panel) {
         IconButton(bar, "tipBtn", {0.5f, 0.5f}, {0, 16}, 118, TileSprite(), palette::kPink, "bulb",
                    "GamePanel.OnTips", [&panel] { panel.OnTips(); });
     panel.tipImg = tip.GetComponent<engine::Image>();
-    Caption(tip, "txtHelp", "Help", {0, -80}, 220, 24, palette::kInkSoft);
-    engine::SceneObject& count = Place(tip, "labTipCount", {0.5f, 0.5f}, {0, -34}, {110, 40});
-    panel.labTipCount = &AddLabel(count, "", 28, engine::Color::White(), true);
+    Caption(tip, "txtHelp", "Help", {0, -80}, 180, 24, palette::kInkSoft, 1);
+    // The cool-down's time stands beside the button, clear of its icon.
+    engine::SceneObject& count = Place(tip, "labTipCount", {0.5f, 0.5f}, {140, 0}, {140, 56});
+    panel.labTipCount = &AddLabel(count, "", 34, palette::kInk, true);
     engine::SceneObject& badge0 = Place(tip, "tipStatus0", {1, 1}, {-6, -6}, {30, 30});
     panel.tipStatus0 = &AddImage(badge0, DiscSprite(), palette::kAccent);
     engine::SceneObject& badge1 = Place(tip, "tipStatus1", {1, 1}, {-8, -8}, {46, 46});
@@ -97,10 +104,10 @@ void BuildBottomBar(engine::SceneObject& panelObject, GamePanel& panel) {
     };
     const Help helps[] = {
         {"highlight", "txtLight", "Hint", "GamePanel.OnLight", &GamePanel::OnLight,
-         palette::kAccent, -210, &GamePanel::lightGo},
+         palette::kAccent, -182, &GamePanel::lightGo},
         {"remove", "txtRemove", "Remove", "GamePanel.OnRemove", &GamePanel::OnRemove, palette::kRed,
          0, &GamePanel::removeGo},
-        {"undo", "txtUndo", "Undo", "GamePanel.OnUndo", &GamePanel::OnUndo, palette::kAccent, 210,
+        {"undo", "txtUndo", "Undo", "GamePanel.OnUndo", &GamePanel::OnUndo, palette::kAccent, 182,
          &GamePanel::undoGo},
     };
     for (const Help& h : helps) {
@@ -109,7 +116,8 @@ void BuildBottomBar(engine::SceneObject& panelObject, GamePanel& panel) {
         engine::SceneObject& b =
             IconButton(bar, h.key + std::string("Btn"), {0.5f, 0.5f}, {h.x, 16}, 112, DiscSprite(),
                        h.color, h.icon, h.action, [p, call] { (p->*call)(); });
-        Caption(b, h.key, h.english, {0, -80}, 200, 24, palette::kInkSoft);
+        // One line: the bar has no room for a second.
+        Caption(b, h.key, h.english, {0, -80}, 180, 24, palette::kInkSoft, 1);
         b.SetActive(false);
         panel.*(h.slot) = &b;
     }
@@ -121,7 +129,7 @@ void BuildBottomBar(engine::SceneObject& panelObject, GamePanel& panel) {
 
     // Removing: what to do, and the way out.
     engine::SceneObject& cancel = Place(bar, "cancelGo", {0.5f, 0.5f}, {0, 0}, kBottomBar);
-    Caption(cancel, "txtRemoveTip", "Tap a dot to remove it", {0, 50}, 620, 28, palette::kInk);
+    Caption(cancel, "txtRemoveTip", "Tap a dot to remove it", {0, 66}, 500, 28, palette::kInk);
     TextButton(cancel, "cancelBtn", {0.5f, 0.5f}, {0, -24}, {300, 92}, palette::kRed, "txtCancel",
                "Cancel", "cancel", "GamePanel.OnCancel", [&panel] { panel.OnCancel(); });
     cancel.SetActive(false);

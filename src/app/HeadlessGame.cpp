@@ -8,6 +8,7 @@
 #include "engine/Canvas.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
+#include "engine/SqlitePrefStore.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlSystem.h"
 #include "host/RecordingHost.h"

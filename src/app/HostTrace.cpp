@@ -11,14 +11,17 @@ std::vector<HostTraceCall> TakeHostCalls(engine::Engine& engine, size_t& seen) {
     if (!recorder) {
         return out;
     }
+    // `seen` counts every call made; the recorder keeps only the latest ones.
     const auto& calls = recorder->Calls();
-    if (seen > calls.size()) {
+    size_t made = recorder->Dropped() + calls.size();
+    if (seen > made) {
         seen = 0;
     }
-    for (size_t i = seen; i < calls.size(); ++i) {
+    size_t from = seen > recorder->Dropped() ? seen - recorder->Dropped() : 0;
+    for (size_t i = from; i < calls.size(); ++i) {
         out.push_back({calls[i].bridge, calls[i].code, calls[i].payload});
     }
-    seen = calls.size();
+    seen = made;
     return out;
 }
 

@@ -28,7 +28,7 @@ MenuPanel& BuildMenuPanel(engine::SceneObject& root, BkgPanel& bkg) {
 
     TextButton(o, "startBtn", {0.5f, 0.5f}, {0, -80}, {440, 128}, palette::kPrimary, "txtPlay",
                "Play", "play", "MenuPanel.OnStart", [&menu] { menu.OnStart(); });
-    TextButton(o, "settingBtn", {0.5f, 0.5f}, {0, -240}, {440, 108}, palette::kInk, "txtSettings",
+    TextButton(o, "settingBtn", {0.5f, 0.5f}, {0, -240}, {440, 108}, palette::kSlate, "txtSettings",
                "Settings", "settings", "MenuPanel.OnSetting", [&menu] { menu.OnSetting(); });
     return menu;
 }

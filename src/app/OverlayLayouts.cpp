@@ -13,7 +13,10 @@ namespace {
 
 // An overlay dims and blocks what lies below it and shows a card in the middle.
 engine::SceneObject& OverlayCard(engine::SceneObject& o, engine::Vec2 size) {
+    // The dim reaches across the bars of a wide window too.
     engine::SceneObject& dim = Fill(o, "dim");
+    dim.anchorMin = {-2, 0};
+    dim.anchorMax = {3, 1};
     AddImage(dim, RectSprite(), palette::kDim);
     dim.SetRaycastTarget(true);
     engine::SceneObject& card = Place(o, "card", {0.5f, 0.5f}, {0, 30}, size);
@@ -45,9 +48,11 @@ PausePanel& BuildPausePanel(engine::SceneObject& root) {
 
     Caption(card, "txtOtherGame", "Try our other game", {0, -196}, 520, 26, palette::kInkSoft);
     engine::SceneObject& ad = Place(card, "adImg", {0.5f, 0.5f}, {0, -340}, {380, 228});
-    pause.adImg = &AddImage(ad, Icon("promo0"), engine::Color::White());
-    AddButton(ad, "PausePanel.OnOtherGame", [&pause] { pause.OnOtherGame(); });
     pause.spAds = {Icon("promo0"), Icon("promo1")};
+    pause.adImg = &AddImage(ad, pause.spAds[0], engine::Color::White());
+    // Showing the pause picks one of the pictures; both are made ready ahead.
+    pause.adImg->variants = pause.spAds;
+    AddButton(ad, "PausePanel.OnOtherGame", [&pause] { pause.OnOtherGame(); });
     o.SetActive(false);
     return pause;
 }
@@ -73,8 +78,8 @@ RevivePanel& BuildRevivePanel(engine::SceneObject& root) {
     AddImage(btn, PillSprite(), palette::kGreen);
     AddButton(btn, "RevivePanel.OnRevive", [&revive] { revive.OnRevive(); });
     engine::SceneObject& video = Place(btn, "imgVideo", {0, 0.5f}, {80, 0}, {66, 66});
-    revive.imgVideo = &AddImage(video, Icon("video"), engine::Color::White());
     revive.spVideoStatus = {Icon("video")};
+    revive.imgVideo = &AddImage(video, revive.spVideoStatus[0], engine::Color::White());
     engine::SceneObject& cap = Place(btn, "txtRevive", {0.5f, 0.5f}, {36, 0}, {300, 90});
     AddLabel(cap, "Revive", 46, engine::Color::White(), true);
 
@@ -91,22 +96,24 @@ RatePanel& BuildRatePanel(engine::SceneObject& root) {
     auto& rate = o.AddComponent<RatePanel>();
     engine::SceneObject& card = OverlayCard(o, {620, 600});
     rate.switchAnim = &AddRateAnimator(o, card, [&rate] { rate.AfterRate(); });
-    engine::SceneObject& title = Place(card, "txtRateTitle", {0.5f, 0.5f}, {0, 210}, {560, 90});
+    // Room for a title and a description of two lines each.
+    engine::SceneObject& title = Place(card, "txtRateTitle", {0.5f, 0.5f}, {0, 200}, {560, 124});
     AddLabel(title, "Enjoying Merrow?", 52, palette::kInk, true);
-    engine::SceneObject& desc = Place(card, "txtRateDesc", {0.5f, 0.5f}, {0, 126}, {540, 70});
+    engine::SceneObject& desc = Place(card, "txtRateDesc", {0.5f, 0.5f}, {0, 94}, {540, 84});
     engine::Label& descLab = AddLabel(desc, "Tap a star to rate the game", 32, palette::kInkSoft);
     descLab.wrap = true;
     rate.yellowStar = Icon("star");
     for (int i = 0; i < 5; ++i) {
         engine::SceneObject& star = Place(card, "star" + std::to_string(i + 1), {0.5f, 0.5f},
-                                          {-224.0f + 112.0f * i, 0}, {100, 100});
+                                          {-224.0f + 112.0f * i, -20}, {100, 100});
         engine::Image& img = AddImage(star, Icon("star_outline"), palette::kAccent);
+        img.variants = {rate.yellowStar};
         engine::Image* imgPtr = &img;
         AddButton(star, "RatePanel.OnStar." + std::to_string(i + 1),
                   [&rate, imgPtr] { rate.OnStar(imgPtr); });
         rate.starList.push_back(&img);
     }
-    engine::SceneObject& close = Place(card, "closeBtn", {0.5f, 0.5f}, {0, -190}, {360, 80});
+    engine::SceneObject& close = Place(card, "closeBtn", {0.5f, 0.5f}, {0, -200}, {360, 80});
     AddButton(close, "RatePanel.OnClose", [&rate] { rate.OnClose(); });
     engine::SceneObject& closeCap = Place(close, "txtNotNow", {0.5f, 0.5f}, {0, 0}, {360, 80});
     AddLabel(closeCap, "Not now", 34, palette::kInkSoft, true);

@@ -13,20 +13,19 @@ PassPanel& BuildPassPanel(engine::SceneObject& root, BkgPanel& bkg) {
     auto& pass = o.AddComponent<PassPanel>();
     pass.switchAnim = &AddPanelAnimator(o);
     // The result screen covers whatever was behind it with the theme's picture.
-    engine::SceneObject& back = Fill(o, "passBkg");
-    engine::Image& backImg = AddImage(back, nullptr, engine::Color::White());
-    backImg.preserveAspect = false;
-    bkg.bkgImgs.push_back(&backImg);
-    back.SetRaycastTarget(true);
+    std::vector<engine::Image*> back = Backdrop(o, "passBkg");
+    bkg.bkgImgs.insert(bkg.bkgImgs.end(), back.begin(), back.end());
+    back.front()->Object().SetRaycastTarget(true);
 
-    IconButton(o, "closeBtn", {0, 1}, {74, -74}, 96, DiscSprite(), palette::kInk, "home",
+    IconButton(o, "closeBtn", {0, 1}, {74, -74}, 96, DiscSprite(), palette::kSlate, "home",
                "PassPanel.OnClose", [&pass] { pass.OnClose(); });
 
-    engine::SceneObject& card = Place(o, "card", {0.5f, 0.5f}, {0, 40}, {640, 800});
+    // Centred between the home button and the theme button, in a tall window too.
+    engine::SceneObject& card = Place(o, "card", {0.5f, 0.5f}, {0, 0}, {640, 800});
     AddImage(card, CardSprite(), palette::kPaper);
 
     engine::SceneObject& title = Place(card, "labTitle", {0.5f, 0.5f}, {0, 310}, {600, 110});
-    pass.labTitle = &AddLabel(title, "AWESOME!", 76, palette::kAccent, true);
+    pass.labTitle = &AddLabel(title, "AWESOME!", 76, palette::kGold, true);
     AddTitleAnimator(title);
 
     Caption(card, "txtScore", "Score", {0, 200}, 400, 30, palette::kInkSoft);
@@ -65,7 +64,7 @@ PassPanel& BuildPassPanel(engine::SceneObject& root, BkgPanel& bkg) {
         engine::SceneObject& b =
             IconButton(card, s.name, {0.5f, 0.5f}, {s.x, -270}, 106, TileSprite(), s.color, s.icon,
                        s.action, [p, call] { (p->*call)(); });
-        Caption(b, s.key, s.english, {0, -78}, 146, 22, palette::kInkSoft);
+        Caption(b, s.key, s.english, {0, -80}, 146, 22, palette::kInkSoft);
     }
     o.SetActive(false);
     return pass;

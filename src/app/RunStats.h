@@ -13,6 +13,8 @@ namespace app {
 class RunStats {
 public:
     void FrameBegin();
+    // When the current frame began, on the monotonic clock.
+    int64_t FrameStartNanos() const { return frameStart_; }
     // After the frame is drawn and presented, before any wait.
     void FrameEnd();
     // Writes the figures as one JSON object; false when the file cannot be written.

@@ -1,6 +1,5 @@
 #include "app/ScriptRunner.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -9,10 +8,14 @@
 #include <sstream>
 
 #include "app/HostTrace.h"
+#include "app/ScriptFile.h"
 #include "core/Game.h"
 #include "engine/Canvas.h"
 #include "engine/Controls.h"
 #include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/ParseWhole.h"
+#include "engine/Renderer.h"
 #include "pieces/Dot.h"
 #include "screens/BkgPanel.h"
 #include "screens/GamePanel.h"
@@ -32,22 +35,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-bool ToInt(const std::string& s, int64_t& out) {
-    if (s.empty()) {
-        return false;
-    }
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool ToFloat(const std::string& s, double& out) {
-    if (s.empty()) {
-        return false;
-    }
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
 // The whole part of a cell number. One beyond an int saturates, which is off every board all
 // the same; converting it as it is would be undefined.
 int CellNumber(double v) {
@@ -63,20 +50,33 @@ int CellNumber(double v) {
 // Frame counts from here on do not fit the frame counter (2^63).
 constexpr double kFrameLimit = 9.2e18;
 
-struct Shape {
-    const char* name;
-    int minArgs;
-    int maxArgs;  // -1: any number
-};
+// The argument checks of the commands that take more than a count of words.
+bool DragPairs(ScriptCommand& c, std::string& reason) {
+    if (c.args.size() % 2 != 0) {
+        reason = "drag takes pairs of column and row";
+        return false;
+    }
+    return true;
+}
 
-// Every command and how many words it takes.
-constexpr Shape kCommands[] = {
-    {"frames", 1, 1},     {"seconds", 1, 1},   {"down", 2, 2},    {"move", 2, 2},
-    {"up", 2, 2},         {"down-at", 2, 2},   {"move-at", 2, 2}, {"up-at", 2, 2},
-    {"drag", 4, -1},      {"click", 1, 1},     {"back", 0, 0},    {"pause-app", 0, 0},
-    {"resume-app", 0, 0}, {"callback", 2, -1}, {"board", 1, -1},  {"dump", 0, 0},
-    {"screenshot", 1, 1}, {"quit", 0, 0},
-};
+// The callback's target, then its text taken whole.
+bool CallbackTarget(ScriptCommand& c, std::string& reason) {
+    if (c.args[0] != "native" && c.args[0] != "ads") {
+        reason = "callback goes to 'native' or 'ads'";
+        return false;
+    }
+    c.rest = c.rest.substr(c.args[0].size());
+    size_t s = c.rest.find_first_not_of(" \t");
+    c.rest = s == std::string::npos ? "" : c.rest.substr(s);
+    return true;
+}
+
+// The value of argument i, checked as a finite number when the script was read.
+double Num(const ScriptCommand& c, size_t i) {
+    double v = 0;
+    engine::ParseWhole(c.args[i], v);
+    return v;
+}
 
 const char* PanelName(const BasePanel* p) {
     if (dynamic_cast<const MenuPanel*>(p))
@@ -98,6 +98,16 @@ const char* PanelName(const BasePanel* p) {
     if (dynamic_cast<const TopPanel*>(p))
         return "TopPanel";
     return "BasePanel";
+}
+
+// The panel a control belongs to: the nearest one on its object or above it.
+const BasePanel* PanelOf(const engine::SceneObject& o) {
+    for (const engine::SceneObject* p = &o; p; p = p->Parent()) {
+        if (const auto* panel = p->GetComponent<BasePanel>()) {
+            return panel;
+        }
+    }
+    return nullptr;
 }
 
 const char* StatusName(Game::PLAYSTATUS s) {
@@ -126,6 +136,48 @@ const char* TipName(Game::TIPSTATUS s) {
 
 }  // namespace
 
+// One row a command: its name, how many words it takes, whether they are all numbers, whether a
+// '#' in its text is text rather than a comment, a further check of its words, and what it does.
+struct ScriptRunner::Command {
+    const char* name;
+    int minArgs;
+    int maxArgs;  // -1: any number
+    bool numbers;
+    bool wholeText;
+    bool (*check)(ScriptCommand& c, std::string& reason);
+    bool (ScriptRunner::*run)(const ScriptCommand& c, std::string& error);
+};
+
+const ScriptRunner::Command ScriptRunner::kCommands[] = {
+    {"frames", 1, 1, true, false, nullptr, &ScriptRunner::RunFrames},
+    {"seconds", 1, 1, true, false, nullptr, &ScriptRunner::RunSeconds},
+    {"down", 2, 2, true, false, nullptr, &ScriptRunner::RunCellPointer},
+    {"move", 2, 2, true, false, nullptr, &ScriptRunner::RunCellPointer},
+    {"up", 2, 2, true, false, nullptr, &ScriptRunner::RunCellPointer},
+    {"down-at", 2, 2, true, false, nullptr, &ScriptRunner::RunScreenPointer},
+    {"move-at", 2, 2, true, false, nullptr, &ScriptRunner::RunScreenPointer},
+    {"up-at", 2, 2, true, false, nullptr, &ScriptRunner::RunScreenPointer},
+    {"drag", 4, -1, true, false, &DragPairs, &ScriptRunner::RunDrag},
+    {"click", 1, 1, false, false, nullptr, &ScriptRunner::RunClick},
+    {"back", 0, 0, false, false, nullptr, &ScriptRunner::RunBack},
+    {"pause-app", 0, 0, false, false, nullptr, &ScriptRunner::RunAppPause},
+    {"resume-app", 0, 0, false, false, nullptr, &ScriptRunner::RunAppPause},
+    {"callback", 2, -1, false, true, &CallbackTarget, &ScriptRunner::RunCallback},
+    {"board", 1, -1, true, false, nullptr, &ScriptRunner::RunBoard},
+    {"dump", 0, 0, false, false, nullptr, &ScriptRunner::RunDump},
+    {"screenshot", 1, 1, false, false, nullptr, &ScriptRunner::RunScreenshot},
+    {"quit", 0, 0, false, false, nullptr, &ScriptRunner::RunQuit},
+};
+
+const ScriptRunner::Command* ScriptRunner::FindCommand(const std::string& name) {
+    for (const Command& row : kCommands) {
+        if (name == row.name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
     std::istringstream in(text);
     std::string raw;
@@ -148,56 +200,39 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
         c.rest = body.substr(after);
         size_t restStart = c.rest.find_first_not_of(" \t");
         c.rest = restStart == std::string::npos ? "" : c.rest.substr(restStart);
-        // Comments may follow a command, except in a callback's text, which is taken whole.
+        const ScriptRunner::Command* row = ScriptRunner::FindCommand(c.name);
+        if (!row) {
+            error = std::to_string(line) + ": unknown command '" + c.name + "'";
+            return false;
+        }
+        // Comments may follow a command, except in a text taken whole.
         std::string w;
         while (words >> w) {
-            if (w[0] == '#' && c.name != "callback") {
+            if (w[0] == '#' && !row->wholeText) {
                 break;
             }
             c.args.push_back(w);
         }
-        const Shape* shape = nullptr;
-        for (const Shape& s : kCommands) {
-            if (c.name == s.name) {
-                shape = &s;
-            }
-        }
-        if (!shape) {
-            error = std::to_string(line) + ": unknown command '" + c.name + "'";
-            return false;
-        }
         int n = static_cast<int>(c.args.size());
-        if (n < shape->minArgs || (shape->maxArgs >= 0 && n > shape->maxArgs)) {
+        if (n < row->minArgs || (row->maxArgs >= 0 && n > row->maxArgs)) {
             error = std::to_string(line) + ": wrong number of arguments for '" + c.name + "'";
             return false;
         }
         // Numbers are checked now, so a typo stops the run before it starts.
-        bool numeric = c.name == "frames" || c.name == "seconds" || c.name == "down" ||
-                       c.name == "move" || c.name == "up" || c.name == "down-at" ||
-                       c.name == "move-at" || c.name == "up-at" || c.name == "drag" ||
-                       c.name == "board";
-        if (numeric) {
+        if (row->numbers) {
             for (const std::string& a : c.args) {
                 double v;
                 // "nan" and "inf" read as doubles but count nothing and name no cell.
-                if (!ToFloat(a, v) || !std::isfinite(v)) {
+                if (!engine::ParseWhole(a, v) || !std::isfinite(v)) {
                     error = std::to_string(line) + ": '" + a + "' is not a number";
                     return false;
                 }
             }
         }
-        if (c.name == "drag" && n % 2 != 0) {
-            error = std::to_string(line) + ": drag takes pairs of column and row";
+        std::string reason;
+        if (row->check && !row->check(c, reason)) {
+            error = std::to_string(line) + ": " + reason;
             return false;
-        }
-        if (c.name == "callback" && c.args[0] != "native" && c.args[0] != "ads") {
-            error = std::to_string(line) + ": callback goes to 'native' or 'ads'";
-            return false;
-        }
-        if (c.name == "callback") {
-            c.rest = c.rest.substr(c.args[0].size());
-            size_t s = c.rest.find_first_not_of(" \t");
-            c.rest = s == std::string::npos ? "" : c.rest.substr(s);
         }
         out.push_back(std::move(c));
     }
@@ -213,16 +248,14 @@ ScriptRunner::~ScriptRunner() {
 }
 
 int ScriptRunner::Run(const std::string& scriptPath, const std::string& tracePath) {
-    std::ifstream in(scriptPath, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "merrow: cannot read the script %s\n", scriptPath.c_str());
+    std::string text;
+    std::string error;
+    if (!ReadScriptFile(scriptPath, text, error)) {
+        std::fprintf(stderr, "merrow: %s\n", error.c_str());
         return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::vector<ScriptCommand> commands;
-    std::string error;
-    if (!ParseScript(ss.str(), commands, error)) {
+    if (!ParseScript(text, commands, error)) {
         std::fprintf(stderr, "merrow: %s:%s\n", scriptPath.c_str(), error.c_str());
         return 2;
     }
@@ -266,6 +299,7 @@ bool ScriptRunner::Frames(int64_t n) {
             quit_ = true;
             return false;
         }
+        app_.WaitForNextFrame();
     }
     return true;
 }
@@ -289,28 +323,45 @@ bool ScriptRunner::CellPoint(int column, int row, float& x, float& y, std::strin
     return true;
 }
 
+bool ScriptRunner::ControlPoint(engine::Control& c, engine::Vec2& px) const {
+    engine::Engine& e = app_.Engine();
+    engine::Canvas* canvas = e.scene.GetCanvas();
+    if (!canvas || !c.IsActive()) {
+        return false;
+    }
+    engine::Vec2 center = c.Object().Size() * (engine::Vec2{0.5f, 0.5f} - c.Object().pivot);
+    px = canvas->LocalToScreen(c.Object(), center);
+    // A press goes to whatever is on top at that point, as a player's would.
+    for (engine::SceneObject* o = e.events.HitTest(px); o; o = o->Parent()) {
+        if (o == &c.Object()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ScriptRunner::Click(const std::string& action, std::string& error) {
     engine::Engine& e = app_.Engine();
     std::vector<engine::Control*> controls;
     e.scene.Root().GetComponentsInChildren(controls, false);
-    engine::Canvas* canvas = e.scene.GetCanvas();
     for (engine::Control* c : controls) {
-        if (c->action != action || !c->IsActive() || !canvas) {
+        if (c->action != action || !c->IsActive() || !e.scene.GetCanvas()) {
             continue;
         }
-        engine::Vec2 center = c->Object().Size() * (engine::Vec2{0.5f, 0.5f} - c->Object().pivot);
-        engine::Vec2 px = canvas->LocalToScreen(c->Object(), center);
-        // A press goes to whatever is on top at that point, as a player's would.
-        engine::SceneObject* hit = e.events.HitTest(px);
-        bool reachable = false;
-        for (engine::SceneObject* o = hit; o; o = o->Parent()) {
-            if (o == &c->Object()) {
-                reachable = true;
-                break;
-            }
-        }
-        if (!reachable) {
+        engine::Vec2 px;
+        if (!ControlPoint(*c, px)) {
             error = "control " + action + " is covered by another control";
+            return false;
+        }
+        // A press there would do nothing: a disabled control takes no press, and a panel that
+        // is leaving (or busy) ignores its buttons until it is shown again.
+        if (!c->interactable) {
+            error = "control " + action + " is disabled";
+            return false;
+        }
+        if (const BasePanel* panel = PanelOf(c->Object()); panel && panel->isEnd) {
+            error = "control " + action + " does nothing while " + PanelName(panel) +
+                    " is leaving or busy";
             return false;
         }
         e.input.PointerDown(px);
@@ -337,8 +388,8 @@ bool ScriptRunner::SetBoard(const std::vector<std::string>& words, std::string& 
     std::vector<int32_t> levels;
     for (const std::string& w : words) {
         int64_t v;
-        if (!ToInt(w, v) || v < 0 || v > 61) {
-            error = "'" + w + "' is not a level from 0 to 61";
+        if (!engine::ParseWhole(w, v) || v < 0 || v > Game::kMaxLevel) {
+            error = "'" + w + "' is not a level from 0 to " + std::to_string(Game::kMaxLevel);
             return false;
         }
         levels.push_back(static_cast<int>(v));
@@ -356,103 +407,134 @@ bool ScriptRunner::SetBoard(const std::vector<std::string>& words, std::string& 
 }
 
 bool ScriptRunner::RunCommand(const ScriptCommand& c, std::string& error) {
-    engine::Engine& e = app_.Engine();
-    auto num = [&](size_t i) {
-        double v = 0;
-        ToFloat(c.args[i], v);
-        return v;
-    };
-    const std::string& n = c.name;
-    if (n == "frames") {
-        if (num(0) < 0) {
-            error = "frames takes a count from 0";
-            return false;
-        }
-        if (num(0) >= kFrameLimit) {
-            error = "frames takes a count below 9.2e18";
-            return false;
-        }
-        Frames(static_cast<int64_t>(num(0)));
-    } else if (n == "seconds") {
-        if (num(0) < 0) {
-            error = "seconds takes a time from 0";
-            return false;
-        }
-        if (num(0) / kFrame >= kFrameLimit) {
-            error = "seconds takes a time below 9.2e18 frames";
-            return false;
-        }
-        Frames(static_cast<int64_t>(num(0) / kFrame + 0.5));
-    } else if (n == "down" || n == "move" || n == "up") {
-        float x, y;
-        if (!CellPoint(CellNumber(num(0)), CellNumber(num(1)), x, y, error)) {
-            return false;
-        }
-        if (n == "down") {
-            e.input.PointerDown({x, y});
-        } else if (n == "move") {
-            e.input.PointerMove({x, y});
-        } else {
-            e.input.PointerUp({x, y});
-        }
-        Frames(1);
-    } else if (n == "down-at" || n == "move-at" || n == "up-at") {
-        engine::Vec2 p{static_cast<float>(num(0)), static_cast<float>(num(1))};
-        if (n == "down-at") {
-            e.input.PointerDown(p);
-        } else if (n == "move-at") {
-            e.input.PointerMove(p);
-        } else {
-            e.input.PointerUp(p);
-        }
-        Frames(1);
-    } else if (n == "drag") {
-        std::vector<engine::Vec2> points;
-        for (size_t i = 0; i + 1 < c.args.size(); i += 2) {
-            float x, y;
-            if (!CellPoint(CellNumber(num(i)), CellNumber(num(i + 1)), x, y, error)) {
-                return false;
-            }
-            points.push_back({x, y});
-        }
-        // Down on the first cell, one move a frame through the others, then the release there.
-        e.input.PointerDown(points.front());
-        Frames(1);
-        for (size_t i = 1; i < points.size() && !quit_; ++i) {
-            e.input.PointerMove(points[i]);
-            Frames(1);
-        }
-        e.input.PointerUp(points.back());
-        Frames(1);
-    } else if (n == "click") {
-        return Click(c.args[0], error);
-    } else if (n == "back") {
-        e.input.BackKey();
-        Frames(1);
-    } else if (n == "pause-app" || n == "resume-app") {
-        e.ApplicationPaused(n == "pause-app");
-        Frames(1);
-    } else if (n == "callback") {
-        bool native = c.args[0] == "native";
-        e.host().PostCallback({native ? "TarnNative" : "TarnAds",
-                               native ? "invokeNativeCallback" : "invokeAdsCallback", c.rest});
-        Frames(1);
-    } else if (n == "board") {
-        return SetBoard(c.args, error);
-    } else if (n == "dump") {
-        std::string line = DumpLine();
-        dumps_.push_back(line);
-        if (trace_.is_open()) {
-            trace_ << line << "\n" << std::flush;
-        } else if (toStdout_) {
-            std::cout << line << "\n" << std::flush;
-        }
-    } else if (n == "screenshot") {
-        e.RequestCapture(c.args[0]);
-        app_.DrawNow();
-    } else if (n == "quit") {
-        quit_ = true;
+    const Command* row = FindCommand(c.name);
+    return row && (this->*(row->run))(c, error);
+}
+
+bool ScriptRunner::RunFrames(const ScriptCommand& c, std::string& error) {
+    double n = Num(c, 0);
+    if (n < 0) {
+        error = "frames takes a count from 0";
+        return false;
     }
+    if (n >= kFrameLimit) {
+        error = "frames takes a count below 9.2e18";
+        return false;
+    }
+    Frames(static_cast<int64_t>(n));
+    return true;
+}
+
+bool ScriptRunner::RunSeconds(const ScriptCommand& c, std::string& error) {
+    double t = Num(c, 0);
+    if (t < 0) {
+        error = "seconds takes a time from 0";
+        return false;
+    }
+    if (t / kFrame >= kFrameLimit) {
+        error = "seconds takes a time below 9.2e18 frames";
+        return false;
+    }
+    Frames(static_cast<int64_t>(t / kFrame + 0.5));
+    return true;
+}
+
+void ScriptRunner::Pointer(const std::string& name, engine::Vec2 p) {
+    engine::Input& input = app_.Engine().input;
+    if (name.starts_with("down")) {
+        input.PointerDown(p);
+    } else if (name.starts_with("move")) {
+        input.PointerMove(p);
+    } else {
+        input.PointerUp(p);
+    }
+    Frames(1);
+}
+
+bool ScriptRunner::RunCellPointer(const ScriptCommand& c, std::string& error) {
+    float x, y;
+    if (!CellPoint(CellNumber(Num(c, 0)), CellNumber(Num(c, 1)), x, y, error)) {
+        return false;
+    }
+    Pointer(c.name, {x, y});
+    return true;
+}
+
+bool ScriptRunner::RunScreenPointer(const ScriptCommand& c, std::string& /*error*/) {
+    Pointer(c.name, {static_cast<float>(Num(c, 0)), static_cast<float>(Num(c, 1))});
+    return true;
+}
+
+bool ScriptRunner::RunDrag(const ScriptCommand& c, std::string& error) {
+    engine::Input& input = app_.Engine().input;
+    std::vector<engine::Vec2> points;
+    for (size_t i = 0; i + 1 < c.args.size(); i += 2) {
+        float x, y;
+        if (!CellPoint(CellNumber(Num(c, i)), CellNumber(Num(c, i + 1)), x, y, error)) {
+            return false;
+        }
+        points.push_back({x, y});
+    }
+    // Down on the first cell, one move a frame through the others, then the release there.
+    input.PointerDown(points.front());
+    Frames(1);
+    for (size_t i = 1; i < points.size() && !quit_; ++i) {
+        input.PointerMove(points[i]);
+        Frames(1);
+    }
+    input.PointerUp(points.back());
+    Frames(1);
+    return true;
+}
+
+bool ScriptRunner::RunClick(const ScriptCommand& c, std::string& error) {
+    return Click(c.args[0], error);
+}
+
+bool ScriptRunner::RunBack(const ScriptCommand& /*c*/, std::string& /*error*/) {
+    app_.Engine().input.BackKey();
+    Frames(1);
+    return true;
+}
+
+bool ScriptRunner::RunAppPause(const ScriptCommand& c, std::string& /*error*/) {
+    app_.Engine().ApplicationPaused(c.name == "pause-app");
+    Frames(1);
+    return true;
+}
+
+bool ScriptRunner::RunCallback(const ScriptCommand& c, std::string& /*error*/) {
+    bool native = c.args[0] == "native";
+    app_.Engine().host().PostCallback({native ? "TarnNative" : "TarnAds",
+                                       native ? "invokeNativeCallback" : "invokeAdsCallback",
+                                       c.rest});
+    Frames(1);
+    return true;
+}
+
+bool ScriptRunner::RunBoard(const ScriptCommand& c, std::string& error) {
+    return SetBoard(c.args, error);
+}
+
+bool ScriptRunner::RunDump(const ScriptCommand& /*c*/, std::string& /*error*/) {
+    std::string line = DumpLine();
+    dumps_.push_back(line);
+    if (trace_.is_open()) {
+        trace_ << line << "\n" << std::flush;
+    } else if (toStdout_) {
+        std::cout << line << "\n" << std::flush;
+    }
+    return true;
+}
+
+bool ScriptRunner::RunScreenshot(const ScriptCommand& c, std::string& /*error*/) {
+    app_.Engine().RequestCapture(c.args[0]);
+    app_.DrawNow();
+    return true;
+}
+
+bool ScriptRunner::RunQuit(const ScriptCommand& /*c*/, std::string& /*error*/) {
+    quit_ = true;
     return true;
 }
 
@@ -483,6 +565,38 @@ std::string ScriptRunner::DumpLine() {
     }
     board["levels"] = levels;
     j["board"] = board;
+    // Where a script's (or a test's) touches land: the screen, each cell's centre in the order
+    // of the levels, and each shown control a press reaches.
+    engine::Canvas* canvas = e.scene.GetCanvas();
+    j["screen"] = {{"w", canvas ? canvas->ScreenWidth() : 0},
+                   {"h", canvas ? canvas->ScreenHeight() : 0}};
+    Json cells = Json::array();
+    if (game && !game->dots.empty()) {
+        for (int x = 0; x < game->cellSizeX; ++x) {
+            for (int y = 0; y < game->cellSizeY; ++y) {
+                float px = 0, py = 0;
+                std::string ignored;
+                CellPoint(x, y, px, py, ignored);
+                cells.push_back({px, py});
+            }
+        }
+    }
+    j["cells"] = cells;
+    Json controls = Json::array();
+    std::vector<engine::Control*> shown;
+    e.scene.Root().GetComponentsInChildren(shown, false);
+    for (engine::Control* c : shown) {
+        engine::Vec2 px;
+        // Only what `click` would press: reachable, enabled, its panel not leaving or busy.
+        const BasePanel* panel = PanelOf(c->Object());
+        if (!c->action.empty() && c->interactable && !(panel && panel->isEnd) &&
+            ControlPoint(*c, px)) {
+            controls.push_back({{"action", c->action}, {"x", px.x}, {"y", px.y}});
+        }
+    }
+    j["controls"] = controls;
+    // Dots still falling or merging: a drag now would be ignored.
+    j["settling"] = game ? game->holdTouchTim > 0 : false;
     j["status"] = game ? StatusName(game->status) : "NONE";
     j["tip"] = game ? TipName(game->tipStatus) : "NONE";
     const GameUser& user = GameUser::Instance();
@@ -503,6 +617,25 @@ std::string ScriptRunner::DumpLine() {
         host.push_back(h);
     }
     j["host"] = host;
+    // What a player reads: the text of every label the frame draws, in drawing order.
+    // And how many of their characters the fonts cannot draw, where the renderer can tell.
+    Json labels = Json::array();
+    engine::Renderer* renderer = app_.CurrentRenderer();
+    int missing = renderer ? 0 : -1;
+    engine::VisitDrawn(
+        e.scene, [&](const engine::SceneObject&, const engine::Graphic& g, const engine::Quad&) {
+            if (const auto* lab = dynamic_cast<const engine::Label*>(&g)) {
+                labels.push_back(lab->Text());
+                if (missing >= 0) {
+                    int m = renderer->MissingGlyphs(*lab);
+                    missing = m < 0 ? -1 : missing + m;
+                }
+            }
+        });
+    j["labels"] = labels;
+    if (missing >= 0) {
+        j["missingGlyphs"] = missing;
+    }
     j["sounds"] = sounds_;
     sounds_.clear();
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

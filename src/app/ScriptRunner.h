@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/Math.h"
+
 namespace engine {
 class Engine;
-}
+class Control;
+class Renderer;
+}  // namespace engine
 
 namespace app {
 
@@ -20,11 +24,15 @@ class ScriptTarget {
 public:
     virtual ~ScriptTarget() = default;
     virtual engine::Engine& Engine() = 0;
-    // One frame; false once the run should end.
+    // One frame, without waiting; false once the run should end.
     virtual bool Frame() = 0;
+    // Waits until the next frame is due (a window's pacing); a headless run does not wait.
+    virtual void WaitForNextFrame() {}
     // Draws the current state without a step, writing the captures asked for.
     virtual void DrawNow() = 0;
     virtual int64_t FramesRun() const = 0;
+    // The renderer frames are drawn with, when there is one already (none: null).
+    virtual engine::Renderer* CurrentRenderer() { return nullptr; }
 };
 
 struct ScriptCommand {
@@ -54,10 +62,34 @@ public:
     // The trace line of the current state.
     std::string DumpLine();
 
+    // One row of the table of commands, and the row of a command's name, or null.
+    struct Command;
+    static const Command* FindCommand(const std::string& name);
+
 private:
+    static const Command kCommands[];
+
     bool RunCommand(const ScriptCommand& c, std::string& error);
+    // The commands, one each (a few rows share one that reads the command's name).
+    bool RunFrames(const ScriptCommand& c, std::string& error);
+    bool RunSeconds(const ScriptCommand& c, std::string& error);
+    bool RunCellPointer(const ScriptCommand& c, std::string& error);
+    bool RunScreenPointer(const ScriptCommand& c, std::string& error);
+    bool RunDrag(const ScriptCommand& c, std::string& error);
+    bool RunClick(const ScriptCommand& c, std::string& error);
+    bool RunBack(const ScriptCommand& c, std::string& error);
+    bool RunAppPause(const ScriptCommand& c, std::string& error);
+    bool RunCallback(const ScriptCommand& c, std::string& error);
+    bool RunBoard(const ScriptCommand& c, std::string& error);
+    bool RunDump(const ScriptCommand& c, std::string& error);
+    bool RunScreenshot(const ScriptCommand& c, std::string& error);
+    bool RunQuit(const ScriptCommand& c, std::string& error);
+    // A press, move or release (by the command's first word) at a screen point, then a frame.
+    void Pointer(const std::string& name, engine::Vec2 p);
     bool CellPoint(int column, int row, float& x, float& y, std::string& error) const;
     bool Click(const std::string& action, std::string& error);
+    // The screen point a press on `c` goes to; false when it is hidden or covered there.
+    bool ControlPoint(engine::Control& c, engine::Vec2& px) const;
     bool SetBoard(const std::vector<std::string>& levels, std::string& error);
     bool Frames(int64_t n);
 

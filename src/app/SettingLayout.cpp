@@ -23,13 +23,15 @@ engine::SceneObject& SwitchFace(engine::SceneObject& card, const std::string& na
     AddImage(glyphPlate, DiscSprite(), on ? palette::kPrimary : palette::kGrey);
     engine::SceneObject& glyph = Place(glyphPlate, name + "Icon", {0.5f, 0.5f}, {0, 0}, {52, 52});
     AddImage(glyph, Icon(icon), engine::Color::White());
-    engine::SceneObject& text = Place(face, key, {0.5f, 0.5f}, {-40, 0}, {300, 80});
+    // The text starts clear of the disc and ends clear of the state pill; a long one takes a
+    // second line.
+    engine::SceneObject& text = Place(face, key, {0, 0.5f}, {124 + 140, 0}, {280, 100});
     engine::Label& lab = AddLabel(text, english, 36, palette::kInk, true);
     lab.horizontal = engine::Label::Align::Start;
-    engine::SceneObject& state = Place(face, name + "State", {1, 0.5f}, {-80, 0}, {140, 70});
-    AddImage(state, PillSprite(), on ? palette::kGreen : palette::kGrey);
+    engine::SceneObject& state = Place(face, name + "State", {1, 0.5f}, {-84, 0}, {156, 72});
+    AddImage(state, PillSprite(), on ? palette::kGreen : palette::kInkSoft);
     engine::SceneObject& stateText =
-        Place(state, on ? "txtOn" : "txtOff", {0.5f, 0.5f}, {0, 0}, {120, 60});
+        Place(state, on ? "txtOn" : "txtOff", {0.5f, 0.5f}, {0, 0}, {140, 64});
     AddLabel(stateText, on ? "On" : "Off", 30, engine::Color::White(), true);
     return face;
 }
@@ -40,18 +42,16 @@ SettingPanel& BuildSettingPanel(engine::SceneObject& root, BkgPanel& bkg) {
     engine::SceneObject& o = Fill(root, "SettingPanel");
     auto& setting = o.AddComponent<SettingPanel>();
     setting.switchAnim = &AddPanelAnimator(o, {[&setting] { setting.OnAnimInAfter(); }, {}});
-    engine::SceneObject& back = Fill(o, "settingBkg");
-    engine::Image& backImg = AddImage(back, nullptr, engine::Color::White());
-    backImg.preserveAspect = false;
-    bkg.bkgImgs.push_back(&backImg);
-    back.SetRaycastTarget(true);
+    std::vector<engine::Image*> back = Backdrop(o, "settingBkg");
+    bkg.bkgImgs.insert(bkg.bkgImgs.end(), back.begin(), back.end());
+    back.front()->Object().SetRaycastTarget(true);
 
-    IconButton(o, "closeBtn", {0, 1}, {74, -74}, 96, DiscSprite(), palette::kInk, "close",
+    IconButton(o, "closeBtn", {0, 1}, {74, -74}, 96, DiscSprite(), palette::kSlate, "close",
                "SettingPanel.OnClose", [&setting] { setting.OnClose(); });
     engine::SceneObject& title = Place(o, "txtSettings", {0.5f, 1}, {0, -74}, {420, 90});
     bkg.lightLabs.push_back(&AddLabel(title, "Settings", 56, palette::kInk, true));
 
-    engine::SceneObject& card = Place(o, "card", {0.5f, 0.5f}, {0, 30}, {640, 720});
+    engine::SceneObject& card = Place(o, "card", {0.5f, 0.5f}, {0, 0}, {640, 720});
     AddImage(card, CardSprite(), palette::kPaper);
 
     SettingPanel* s = &setting;

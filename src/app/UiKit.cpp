@@ -1,5 +1,7 @@
 #include "app/UiKit.h"
 
+#include <cmath>
+
 namespace app::ui {
 
 using engine::Sprite;
@@ -49,6 +51,28 @@ engine::SceneObject& Fill(engine::SceneObject& parent, const std::string& name, 
     return o;
 }
 
+std::vector<engine::Image*> Backdrop(engine::SceneObject& parent, const std::string& name) {
+    engine::SceneObject& middle = Fill(parent, name);
+    std::vector<engine::Image*> pictures{&AddImage(middle, nullptr, engine::Color::White())};
+    // Two canvas widths on each side cover any window up to about 32:9.
+    for (int side : {-2, -1, 1, 2}) {
+        engine::SceneObject& copy = middle.CreateChild(name + std::to_string(side));
+        copy.anchorMin = {static_cast<float>(side), 0};
+        copy.anchorMax = {static_cast<float>(side) + 1, 1};
+        copy.pivot = {0.5f, 0.5f};
+        // A little wider, so neighbours overlap and no seam shows between them after rounding
+        // to whole pixels.
+        copy.sizeDelta = {4, 0};
+        copy.anchoredPosition = {0, 0};
+        pictures.push_back(&AddImage(copy, nullptr, engine::Color::White()));
+    }
+    for (engine::Image* img : pictures) {
+        // The picture covers its rectangle, whatever the canvas's height.
+        img->preserveAspect = false;
+    }
+    return pictures;
+}
+
 engine::Image& AddImage(engine::SceneObject& o, const engine::SpritePtr& sprite,
                         engine::Color color) {
     auto& img = o.AddComponent<engine::Image>();
@@ -63,7 +87,8 @@ engine::Label& AddLabel(engine::SceneObject& o, const std::string& text, float s
     auto& lab = o.AddComponent<engine::Label>();
     lab.SetText(text);
     lab.fontSize = size;
-    lab.minFontSize = size * 0.45f;
+    // Below this share of its size a text is no longer readable; it takes more lines instead.
+    lab.minFontSize = size * 0.7f;
     lab.color = color;
     lab.bold = bold;
     return lab;
@@ -113,15 +138,32 @@ engine::SceneObject& TextButton(engine::SceneObject& parent, const std::string& 
     }
     engine::SceneObject& cap =
         Place(o, key, {0.5f, 0.5f}, {(left + right) * 0.5f, 0}, {right - left, size.y * 0.8f});
-    AddLabel(cap, english, size.y * 0.38f, engine::Color::White(), true);
+    AddLabel(cap, english, size.y * 0.38f, TextOn(plateColor), true);
     return o;
+}
+
+engine::Color TextOn(engine::Color plate) {
+    auto lum = [](engine::Color c) {
+        auto f = [](float v) {
+            return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * f(c.r) + 0.7152f * f(c.g) + 0.0722f * f(c.b);
+    };
+    float p = lum(plate);
+    float onWhite = 1.05f / (p + 0.05f);
+    float onInk = (p + 0.05f) / (lum(palette::kInk) + 0.05f);
+    return onWhite >= 3.0f || onWhite >= onInk ? engine::Color::White() : palette::kInk;
 }
 
 engine::Label& Caption(engine::SceneObject& parent, const std::string& key,
                        const std::string& english, engine::Vec2 pos, float width, float size,
-                       engine::Color color) {
-    engine::SceneObject& o = Place(parent, key, {0.5f, 0.5f}, pos, {width, size * 1.6f});
-    return AddLabel(o, english, size, color, false);
+                       engine::Color color, int lines) {
+    float height = size * (0.2f + 1.2f * static_cast<float>(lines));
+    engine::SceneObject& o = Place(parent, key, {0.5f, 0.5f},
+                                   {pos.x, pos.y + size * 0.8f - height * 0.5f}, {width, height});
+    engine::Label& lab = AddLabel(o, english, size, color, false);
+    lab.vertical = engine::Label::Align::Start;
+    return lab;
 }
 
 }  // namespace app::ui

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Controls.h"
 #include "engine/Graphic.h"
@@ -20,10 +21,13 @@ inline constexpr engine::Color kInk = engine::Color::FromHex(0x33364D);      // 
 inline constexpr engine::Color kInkSoft = engine::Color::FromHex(0x6B6F8A);  // captions
 inline constexpr engine::Color kPaper = engine::Color::FromHex(0xFFFDF7);    // cards
 inline constexpr engine::Color kLight = engine::Color::FromHex(0xF6F3FF);    // text on dark
-inline constexpr engine::Color kPrimary = engine::Color::FromHex(0x31A1CF);  // main buttons
+// Plates that carry white text keep at least 3:1 against it (large bold text).
+inline constexpr engine::Color kPrimary = engine::Color::FromHex(0x2B8FBF);  // main buttons
 inline constexpr engine::Color kAccent = engine::Color::FromHex(0xF5B037);   // highlights
-inline constexpr engine::Color kPink = engine::Color::FromHex(0xE86A8C);     // the help button
-inline constexpr engine::Color kGreen = engine::Color::FromHex(0x7DB548);
+inline constexpr engine::Color kGold = engine::Color::FromHex(0xB86E00);     // accent text on paper
+inline constexpr engine::Color kPink = engine::Color::FromHex(0xD95577);     // the help button
+inline constexpr engine::Color kSlate = engine::Color::FromHex(0x5C6BC0);    // on any theme
+inline constexpr engine::Color kGreen = engine::Color::FromHex(0x4A8228);
 inline constexpr engine::Color kRed = engine::Color::FromHex(0xD35058);
 inline constexpr engine::Color kGrey = engine::Color::FromHex(0xB9BBC9);
 inline constexpr engine::Color kDim = engine::Color(0.08f, 0.09f, 0.16f, 0.62f);
@@ -44,6 +48,10 @@ engine::SceneObject& Place(engine::SceneObject& parent, const std::string& name,
 // A child stretched over its parent with margins.
 engine::SceneObject& Fill(engine::SceneObject& parent, const std::string& name, float margin = 0);
 
+// A theme picture over the whole of `parent` and, beside it, copies that carry it across the
+// bars of a window wider than the canvas. Returns every picture, for the theme to tint.
+std::vector<engine::Image*> Backdrop(engine::SceneObject& parent, const std::string& name);
+
 engine::Image& AddImage(engine::SceneObject& o, const engine::SpritePtr& sprite,
                         engine::Color color);
 engine::Label& AddLabel(engine::SceneObject& o, const std::string& text, float size,
@@ -63,9 +71,12 @@ engine::SceneObject& TextButton(engine::SceneObject& parent, const std::string& 
                                 engine::Color plateColor, const std::string& key,
                                 const std::string& english, const std::string& icon,
                                 const std::string& action, std::function<void()> onClick);
-// A caption under a control, named by its text key.
+// White or ink, whichever reads better on `plate`.
+engine::Color TextOn(engine::Color plate);
+// A caption under a control, named by its text key; its first line sits at `pos` and a long
+// translation takes up to `lines` lines below it before it shrinks.
 engine::Label& Caption(engine::SceneObject& parent, const std::string& key,
                        const std::string& english, engine::Vec2 pos, float width, float size,
-                       engine::Color color);
+                       engine::Color color, int lines = 2);
 
 }  // namespace app::ui

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildSettings.h"
 #include "app/App.h"
 #include "app/CommandLine.h"
 
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(app::Usage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("merrow %s\n", build::kVersion);
         return 0;
     }
     app::App app(std::move(options));

@@ -1,6 +1,6 @@
 #include "bridge/BridgeCallback.h"
 
-#include <charconv>
+#include "engine/ParseWhole.h"
 
 namespace com::tarn {
 
@@ -21,12 +21,8 @@ bool DecodeCallback(std::string_view msg, int& type, std::string& text) {
     if (!head.empty() && head.front() == '+') {
         head.remove_prefix(1);
     }
-    if (head.empty()) {
-        return false;
-    }
     int value = 0;
-    auto [ptr, ec] = std::from_chars(head.data(), head.data() + head.size(), value);
-    if (ec != std::errc() || ptr != head.data() + head.size()) {
+    if (!engine::ParseWhole(head, value)) {
         return false;
     }
     type = value;

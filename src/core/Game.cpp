@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/BoardScreen.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
@@ -23,6 +24,13 @@ constexpr int kMaxRows = 6;
 void Game::Created() {
     main = this;
     touchBase = Object().GetComponent<TouchBase>();
+    for (engine::SceneObject* o = Object().Parent(); o && !screen; o = o->Parent()) {
+        for (const auto& c : o->Components()) {
+            if ((screen = dynamic_cast<BoardScreen*>(c.get()))) {
+                break;
+            }
+        }
+    }
     if (touchBase) {
         touchBase->RegistTouchFunc(
             [this](int index, TouchBaseType touchType, engine::Vec3 touchPos) {

@@ -13,14 +13,16 @@
 #include "engine/Math.h"
 #include "engine/RingQueue.h"
 #include "input/TouchBase.h"
+#include "pieces/PieceOwner.h"
 
 namespace engine {
 class SceneObject;
 }
+class BoardScreen;
 class Dot;
 class Line;
 
-class Game : public engine::Component {
+class Game : public engine::Component, public PieceOwner {
 public:
     enum class PLAYSTATUS : int32_t { NONE = 0, RUN = 1, STOP = 2 };
     enum class TIPSTATUS : int32_t { NONE = 0, LIGHT = 1, REMOVE = 2 };
@@ -33,8 +35,7 @@ public:
         SimpleDot(int32_t newNumberLevel, engine::Vec2 newPos)
             : numberLevel(newNumberLevel), mPos(newPos) {}
     };
-    // The dots a move removed, or none; the storage is kept between moves so that recording a
-    // move does not allocate.
+    // The dots a move removed, or none; the storage is kept between moves.
     class SimpleDotList {
     public:
         bool IsSet() const { return set_; }
@@ -59,6 +60,8 @@ public:
     using OnInvokeUpdate = engine::CallbackList<float>;
 
     static Game* main;
+    // The highest level whose value a 64-bit count holds; a level above it is not believed.
+    static constexpr int32_t kMaxLevel = 61;
 
     OnInvokeUpdate onInvokeUnscaleUpdate;
     OnInvokeUpdate onInvokeScaleUpdate;
@@ -69,6 +72,9 @@ public:
     int32_t cellSizeY = 0;
     PLAYSTATUS status = PLAYSTATUS::NONE;
     TouchBase* touchBase = nullptr;
+    // The screen the board sits in, or null for a bare board: the nearest object above the
+    // board that carries one, found when the board is created.
+    BoardScreen* screen = nullptr;
     float holdTouchTim = 0;
     float touchTime = 0;
     float cellWidth = 0;
@@ -99,8 +105,8 @@ public:
     void FillDots(bool firstFill);
     Dot* NewDot(int numberLevel, int x, int y, engine::Vec2 startPos);
     Line* NewLine(Dot* lDot);
-    void RecycleDot(Dot* dot);
-    void RecycleLine(Line* line);
+    void RecycleDot(Dot* dot) override;
+    void RecycleLine(Line* line) override;
     void GameClear(bool isRemove);
     void ClearLine(bool isRemove, int maxNum);
     // The frame update (also run once by GameInit).
@@ -128,7 +134,9 @@ public:
     void GuideDotClear();
 
     // Geometry.
-    engine::Vec2 CellCenter(int x, int y) const;
+    engine::Vec2 CellCenter(int x, int y) const override;
+    float PieceCellWidth() const override { return cellWidth; }
+    engine::CallbackList<float>& PieceUpdates() override { return onInvokeScaleUpdate; }
     // The neighbour of (x, y) in direction k; false when it is off the board.
     bool Neighbour(int x, int y, int k, int& nx, int& ny) const;
     // The dot hit by a board-local point, or null; its cell in x and y.
@@ -170,7 +178,7 @@ private:
     // Cancels a closing wave's pending finish, for a board that has changed since its check.
     void CancelFinish();
 
-    // Scratch storage kept between uses so the revive and the highlight do not allocate.
+    // Scratch storage of the revive and the highlight, kept between uses.
     std::vector<Dot*> sortDots_;
     std::vector<uint8_t> lightMarks_;
 };

@@ -4,7 +4,6 @@
 #include "core/GameServices.h"
 #include "engine/Engine.h"
 #include "pieces/Dot.h"
-#include "screens/GamePanel.h"
 
 namespace {
 
@@ -38,8 +37,8 @@ void Game::CheckEnd(bool /*isTip*/) {
 
 void Game::GameFinish() {
     status = PLAYSTATUS::STOP;
-    if (GamePanel* panel = GameServices::Panel()) {
-        panel->GameFinish();
+    if (screen) {
+        screen->GameFinish();
     }
 }
 

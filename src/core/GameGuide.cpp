@@ -5,7 +5,6 @@
 #include "core/GameServices.h"
 #include "engine/SceneObject.h"
 #include "pieces/Dot.h"
-#include "screens/GamePanel.h"
 #include "services/GameUser.h"
 
 namespace {
@@ -16,6 +15,8 @@ constexpr float kHandPassTim = 1.6f;
 }  // namespace
 
 void Game::GuideFill() {
+    // A chain begun on the board before points at dots that are about to go.
+    ClearLine(false, -1);
     needGuideHand = true;
     guideMvTime = 0;
     int step = GameUser::Instance().guideStep;
@@ -69,8 +70,8 @@ void Game::GuideDotClear() {
     // Dots merged into another carry that dot's cell and are already pooled or on their way;
     // clearing them again changes nothing but that cell, which the merged dot empties anyway.
     for (Dot* dot : guideDot) {
-        int x = static_cast<int>(std::lround(dot->mPos.x));
-        int y = static_cast<int>(std::lround(dot->mPos.y));
+        int x = dot->CellX();
+        int y = dot->CellY();
         if (DotAt(x, y)) {
             dots[x][y] = nullptr;
         }
@@ -80,10 +81,9 @@ void Game::GuideDotClear() {
 }
 
 void Game::GuideHandStep(float dt) {
-    GamePanel* panel = GameServices::Panel();
     if (!needGuideHand) {
-        if (panel) {
-            panel->UpdateGuideHand(false, {0, 0});
+        if (screen) {
+            screen->UpdateGuideHand(false, {0, 0});
         }
         return;
     }
@@ -96,8 +96,8 @@ void Game::GuideHandStep(float dt) {
             engine::Vec2 p0 = guideDot[i - 1]->Object().LocalPosition();
             engine::Vec2 p1 = guideDot[i]->Object().LocalPosition();
             float t = std::clamp(guideMvTime / step - static_cast<float>(i) + 1, 0.0f, 1.0f);
-            if (panel) {
-                panel->UpdateGuideHand(true, p0 + (p1 - p0) * t);
+            if (screen) {
+                screen->UpdateGuideHand(true, p0 + (p1 - p0) * t);
             }
         } else {
             guideMvTime = 0;

@@ -6,7 +6,6 @@
 #include "engine/SceneObject.h"
 #include "pieces/Dot.h"
 #include "pieces/Res.h"
-#include "screens/GamePanel.h"
 
 namespace {
 
@@ -92,8 +91,8 @@ void Game::RemoveTap(engine::Vec2 pos) {
     dot->PlayGoneScale(0);
     dots[x][y] = nullptr;
     FillDots(false);
-    if (GamePanel* panel = GameServices::Panel()) {
-        panel->FinishRemove();
+    if (screen) {
+        screen->FinishRemove();
     }
 }
 
@@ -162,12 +161,16 @@ void Game::TipUndo() {
             }
         }
     }
-    if (GamePanel* panel = GameServices::Panel()) {
-        panel->AddScore(undoScore);
+    if (screen) {
+        screen->AddScore(undoScore);
     }
     ClearUndo();
-    // An undo during the closing wave may bring a move back; then the game must not end.
+    // An undo during the closing wave may bring a move back; then the game must not end. An
+    // undo may as well bring back a board without a move (undoing a removal made during the
+    // closing wave), which must end like any other.
     if (HasMove()) {
         CancelFinish();
+    } else {
+        CheckEnd(false);
     }
 }

@@ -11,13 +11,8 @@
 
 namespace {
 
-// The guide runs until this many of its steps are done.
-constexpr int32_t kGuideSteps = 4;
-// The highest level whose value a 64-bit count holds; a saved level above it is not believed.
-constexpr int32_t kMaxLevel = 61;
-
 bool ValidLevel(int32_t level) {
-    return level >= 0 && level <= kMaxLevel;
+    return level >= 0 && level <= Game::kMaxLevel;
 }
 
 }  // namespace
@@ -43,7 +38,7 @@ void Game::GameInit() {
     tipStatus = TIPSTATUS::NONE;
     ClearTipStatus();
     ClearUndo();
-    isGuide = GameUser::Instance().guideStep < kGuideSteps;
+    isGuide = GameUser::Instance().guideStep < GameUser::kGuideSteps;
     if (isGuide) {
         GuideFill();
     } else {
@@ -54,7 +49,7 @@ void Game::GameInit() {
 }
 
 int Game::NewDotLevel() {
-    int upper = cellSizeY + cellSizeX + GameServices::GameExtraLevel() - 6;
+    int upper = cellSizeY + cellSizeX + GameServices::GameExtraLevel(screen) - 6;
     upper = std::max(upper, 3);
     upper = std::min(upper, nowMaxLv);
     return engine::Engine::Current().random.Range(0, upper);
@@ -113,6 +108,7 @@ Dot* Game::NewDot(int numberLevel, int x, int y, engine::Vec2 startPos) {
         engine::SceneObject* go =
             engine::Engine::Current().resources.Instantiate(Res::GAME_DOT, *dotsParent);
         dot = go->GetComponent<Dot>();
+        dot->owner = this;
     }
     dot->UpdateNumLevel(numberLevel);
     engine::SceneObject& go = dot->Object();
@@ -135,6 +131,7 @@ Line* Game::NewLine(Dot* lDot) {
         engine::SceneObject* go =
             engine::Engine::Current().resources.Instantiate(Res::GAME_LINE, *linesParent);
         line = go->GetComponent<Line>();
+        line->owner = this;
     }
     line->UpdateNumLevel(lDot->numberLevel);
     engine::SceneObject& go = line->Object();

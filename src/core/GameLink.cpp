@@ -12,12 +12,10 @@
 #include "pieces/Dot.h"
 #include "pieces/Line.h"
 #include "pieces/Res.h"
-#include "screens/GamePanel.h"
 #include "services/GameUser.h"
 
 namespace {
 
-constexpr int32_t kGuideSteps = 4;
 // A finger extends the chain only this close to a dot: squared distance over cellWidth².
 constexpr float kCatchShare = 0.2f;
 constexpr int kChainNotes = 14;
@@ -62,8 +60,8 @@ void Game::OnTouched(int /*index*/, TouchBaseType touchType, engine::Vec3 touchP
 
 void Game::StartTouch(engine::Vec2 pos) {
     touchTime = static_cast<float>(engine::Engine::Current().time.unscaledTime);
-    if (GamePanel* panel = GameServices::Panel()) {
-        panel->emptyTouchTime = 0;
+    if (screen) {
+        screen->ResetEmptyTouchTime();
     }
     if (tipStatus == TIPSTATUS::REMOVE) {
         return;
@@ -113,8 +111,8 @@ void Game::HoldTouch(engine::Vec2 pos) {
         Dot* last = ChainDot(linkLines.size() - 1);
         if (!shortened && last && dot != last &&
             (dot->numberLevel == nowLinkLv || dot->numberLevel == maxLinkLv)) {
-            int lx = static_cast<int>(std::lround(last->mPos.x));
-            int ly = static_cast<int>(std::lround(last->mPos.y));
+            int lx = last->CellX();
+            int ly = last->CellY();
             bool touching = false;
             for (int k = 0; k < 6 && !touching; ++k) {
                 int nx, ny;
@@ -159,8 +157,7 @@ void Game::Merge() {
         if (!isGuide) {
             undoDotList.Add(SimpleDot(dot->numberLevel, dot->mPos));
         }
-        dots[static_cast<size_t>(std::lround(dot->mPos.x))]
-            [static_cast<size_t>(std::lround(dot->mPos.y))] = nullptr;
+        dots[static_cast<size_t>(dot->CellX())][static_cast<size_t>(dot->CellY())] = nullptr;
         dot->mPos = target->mPos;
         dot->UpdatePos(0, &target->Object(), false);
         // Saturating, so that even two dots of the highest level merge into a value that fits.
@@ -169,34 +166,37 @@ void Game::Merge() {
     // The largest power of two not above the sum, as a level: floor(log2 sum) - 1.
     int level = static_cast<int>(std::bit_width(static_cast<uint64_t>(sum))) - 2;
     target->UpdateNumLevel(level);
-    GamePanel* panel = GameServices::Panel();
     if (level > nowMaxLv) {
         nowMaxLv = level;
         target->PlayTipScale(0, false, 1.5f);
         GameServices::PlayEffect(Res::SFX_NEW_LEVEL);
-        if (nowMaxLv >= GameServices::GameAdLevel() && panel) {
-            panel->DelayNgs(0.36f);
+        if (nowMaxLv >= GameServices::GameAdLevel(screen) && screen) {
+            screen->DelayNgs(0.36f);
         }
     }
     if (isGuide) {
         GameUser& user = GameUser::Instance();
         user.guideStep += 1;
-        if (user.guideStep < kGuideSteps) {
-            // The guide's merges neither score nor refill; the next board follows shortly.
-            engine::Engine::Current().scheduler.Invoke(this, "GuideFill", 1.0f,
-                                                       [this] { GuideFill(); });
+        if (user.guideStep < GameUser::kGuideSteps) {
+            // The guide's merges neither score nor refill; the next board follows shortly,
+            // once however many merges come before it (a second laying would re-lay the board
+            // under a chain the player has begun on it).
+            engine::Scheduler& scheduler = engine::Engine::Current().scheduler;
+            if (!scheduler.IsInvoking(this, "GuideFill")) {
+                scheduler.Invoke(this, "GuideFill", 1.0f, [this] { GuideFill(); });
+            }
             return;
         }
         needGuideHand = false;
         isGuide = false;
-        if (panel) {
-            panel->UpdateGuideHand(false, {0, 0});
+        if (screen) {
+            screen->UpdateGuideHand(false, {0, 0});
         }
         GameUser::Save();
         GameServices::PlayEffect(Res::SFX_PAGE_FLIP_MORE);
     }
-    if (panel) {
-        panel->AddScore(sum);
+    if (screen) {
+        screen->AddScore(sum);
     }
     undoScore = -sum;
     FillDots(false);
@@ -213,8 +213,7 @@ Dot* Game::ChainDot(size_t i) const {
 bool Game::ChainOnBoard() const {
     for (size_t i = 0; i < linkLines.size(); ++i) {
         const Dot* dot = ChainDot(i);
-        if (!dot || DotAt(static_cast<int>(std::lround(dot->mPos.x)),
-                          static_cast<int>(std::lround(dot->mPos.y))) != dot) {
+        if (!dot || DotAt(dot->CellX(), dot->CellY()) != dot) {
             return false;
         }
     }

@@ -74,7 +74,7 @@ public:
             // A handler removed earlier in this call still gets this call: the list is the one
             // seen when the call began.
             // Copied because a handler may add handlers and so move the list's storage; handlers
-            // are small (an object pointer), so the copy does not allocate.
+            // are small (an object pointer), so the copy stays in the handler's own buffer.
             if (entries_[i].handler) {
                 Handler h = entries_[i].handler;
                 h(args...);

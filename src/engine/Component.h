@@ -11,6 +11,7 @@ namespace engine {
 
 class SceneObject;
 class Scene;
+class Graphic;
 
 class Component {
 public:
@@ -23,6 +24,9 @@ public:
     // True while the owning object is active in the tree.
     bool IsActive() const;
     bool HasRunFirst() const { return started_; }
+    // The drawable part of the component, if it is one: the frame's walk asks every component,
+    // so this is a plain virtual call rather than a cast.
+    virtual const Graphic* AsGraphic() const { return nullptr; }
 
 protected:
     friend class SceneObject;

@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "engine/Canvas.h"
 #include "engine/Graphic.h"
 #include "engine/Renderer.h"
@@ -7,19 +9,28 @@ namespace engine {
 
 namespace {
 
+// Walks the shown tree in drawing order and hands each visible image and label, placed on the
+// screen, to the sink.
+template <typename Sink>
 struct Walker {
-    Renderer& renderer;
+    Sink& sink;
     const Canvas& canvas;
 
     void Draw(const SceneObject& o, const Affine2& toCanvas, float alpha) {
         for (const auto& c : o.Components()) {
-            if (auto* img = dynamic_cast<const Image*>(c.get())) {
+            const Graphic* g = c->AsGraphic();
+            if (!g) {
+                continue;
+            }
+            if (!g->IsLabel()) {
+                auto* img = static_cast<const Image*>(g);
                 if (img->color.a * alpha > 0.001f) {
-                    renderer.DrawImage(*img, Place(o, toCanvas, alpha));
+                    sink.Image(o, *img, Place(o, toCanvas, alpha));
                 }
-            } else if (auto* lab = dynamic_cast<const Label*>(c.get())) {
+            } else {
+                auto* lab = static_cast<const Label*>(g);
                 if (lab->color.a * alpha > 0.001f && !lab->Text().empty()) {
-                    renderer.DrawLabel(*lab, Place(o, toCanvas, alpha), canvas.Scale());
+                    sink.Label(o, *lab, Place(o, toCanvas, alpha), canvas.Scale());
                 }
             }
         }
@@ -53,12 +64,85 @@ struct Walker {
     }
 };
 
+struct RendererSink {
+    Renderer& renderer;
+    void Image(const SceneObject&, const engine::Image& img, const Quad& q) {
+        renderer.DrawImage(img, q);
+    }
+    void Label(const SceneObject&, const engine::Label& lab, const Quad& q, float scale) {
+        renderer.DrawLabel(lab, q, scale);
+    }
+};
+
+struct VisitorSink {
+    const DrawnVisitor& visit;
+    void Image(const SceneObject& o, const engine::Image& img, const Quad& q) { visit(o, img, q); }
+    void Label(const SceneObject& o, const engine::Label& lab, const Quad& q, float) {
+        visit(o, lab, q);
+    }
+};
+
+// The same placement as the drawing walk, over every object whether shown or not.
+struct Preparer {
+    Walker<RendererSink> placer;
+    double deadline;
+    bool complete = true;
+
+    void Visit(const SceneObject& o, const Affine2& toCanvas) {
+        for (const auto& c : o.Components()) {
+            const Graphic* g = c->AsGraphic();
+            if (!g) {
+                continue;
+            }
+            Quad q = placer.Place(o, toCanvas, 1);
+            if (!g->IsLabel()) {
+                placer.sink.renderer.PrepareImage(*static_cast<const Image*>(g), q);
+            } else if (const auto* lab = static_cast<const Label*>(g); !lab->Text().empty()) {
+                if (!complete || Seconds() > deadline) {
+                    complete = false;
+                } else {
+                    placer.sink.renderer.PrepareLabel(*lab, q, placer.canvas.Scale());
+                }
+            }
+        }
+        for (const auto& child : o.Children()) {
+            Visit(*child, toCanvas * Affine2::Trs(child->LocalPosition(), child->localRotation,
+                                                  child->localScale));
+        }
+    }
+
+    static double Seconds() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+};
+
 }  // namespace
+
+bool PrepareScene(Scene& scene, Renderer& renderer, double seconds) {
+    const Canvas* canvas = scene.GetCanvas();
+    if (!canvas) {
+        return true;
+    }
+    RendererSink sink{renderer};
+    Preparer p{Walker<RendererSink>{sink, *canvas}, Preparer::Seconds() + seconds};
+    p.Visit(scene.Root(), Affine2{});
+    return p.complete;
+}
 
 void DrawScene(Scene& scene, Renderer& renderer, Color clear) {
     renderer.Begin(clear);
     if (const Canvas* canvas = scene.GetCanvas()) {
-        Walker w{renderer, *canvas};
+        RendererSink sink{renderer};
+        Walker<RendererSink> w{sink, *canvas};
+        w.Draw(scene.Root(), Affine2{}, scene.Root().alpha);
+    }
+}
+
+void VisitDrawn(Scene& scene, const DrawnVisitor& visit) {
+    if (const Canvas* canvas = scene.GetCanvas()) {
+        VisitorSink sink{visit};
+        Walker<VisitorSink> w{sink, *canvas};
         w.Draw(scene.Root(), Affine2{}, scene.Root().alpha);
     }
 }

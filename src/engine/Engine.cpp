@@ -100,13 +100,37 @@ void Engine::Step(float dt) {
 
 void Engine::Draw(Renderer& renderer) {
     DrawScene(scene, renderer, clearColor);
-    for (const std::string& path : captures_) {
-        if (!renderer.SavePng(path)) {
-            log.Write("merrow: cannot write the screenshot " + path);
+    for (const Capture& c : captures_) {
+        bool ok = c.inBackground ? renderer.SavePngInBackground(c.path) : renderer.SavePng(c.path);
+        if (!ok) {
+            log.Write("merrow: cannot write the screenshot " + c.path);
         }
     }
     captures_.clear();
     renderer.End();
+}
+
+bool Engine::DrawIfChanged(Renderer& renderer) {
+    int width = 0, height = 0;
+    renderer.OutputSize(width, height);
+    thisFrame_.Record(scene, clearColor, width, height);
+    if (lastValid_ && captures_.empty() && thisFrame_ == lastFrame_) {
+        return false;
+    }
+    Draw(renderer);
+    std::swap(lastFrame_, thisFrame_);
+    // A frame drawn in passing (a picture stretched until its size settles) is drawn again.
+    lastValid_ = renderer.Settled();
+    return true;
+}
+
+bool Engine::PrepareAhead(Renderer& renderer, double seconds) {
+    if (!sceneWalkedAhead_) {
+        sceneWalkedAhead_ = PrepareScene(scene, renderer, seconds);
+    }
+    // A few pictures a frame: each becomes a texture, a copy of its pixels.
+    renderer.CollectPrepared(4);
+    return sceneWalkedAhead_ && !renderer.PreparingPictures();
 }
 
 void Engine::EndFrame() {

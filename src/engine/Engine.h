@@ -4,6 +4,12 @@
 // facts, screen capture and the host) and the frame that drives them. One engine is current at a
 // time; the game's static services reach the platform through it, and a test builds its own
 // with an in-memory store and a recording host.
+//
+// Once its pools are warm a frame allocates nothing: the scene's walk lists, the scheduler's and
+// the tweens' slots, the callback lists, the game's piece pools and scratch lists are kept and
+// reused, handlers are small enough for std::function's own buffer (a lambda holding a pointer
+// or two), and short texts fit std::string's. The benchmarks count the allocations of a frame
+// (bench/AllocCounter.cpp) and show it.
 
 #include <array>
 #include <memory>
@@ -13,6 +19,7 @@
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/EventSystem.h"
+#include "engine/FrameSignature.h"
 #include "engine/Host.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -64,6 +71,17 @@ public:
     void Step(float dt);
     // Draws the frame, writes the captures asked for, and presents it.
     void Draw(Renderer& renderer);
+    // Draws and presents the frame unless it would show exactly what the frame last presented
+    // through this call shows (nothing moved, faded, changed text or look, no capture asked
+    // for): a still screen then costs only the scene walk. True when it drew.
+    bool DrawIfChanged(Renderer& renderer);
+    // The next DrawIfChanged draws whatever the scene holds (the window was uncovered or
+    // resized, and what it shows is no longer the last frame).
+    void InvalidateFrame() { lastValid_ = false; }
+    // Makes ready, a little at a time, what the hidden parts of the scene will need when first
+    // shown (their pictures on the renderer's worker, their texts here within `seconds`), so
+    // that the first showing of a panel does not build them in its frame. True once all is ready.
+    bool PrepareAhead(Renderer& renderer, double seconds);
     // Sequences waiting for the end of the frame, then deferred destruction.
     void EndFrame();
     // Step, draw and end the frame in one call.
@@ -71,8 +89,12 @@ public:
     // The application goes to the background (true) or comes back (false).
     void ApplicationPaused(bool paused);
 
-    // Asks for a PNG of the frame once it is drawn.
-    void RequestCapture(std::string path) { captures_.push_back(std::move(path)); }
+    // Asks for a PNG of the frame once it is drawn; `inBackground` lets the file be written
+    // after the frame (the game's own snapshot, not needed at once), so the frame is not held
+    // up by the encoding.
+    void RequestCapture(std::string path, bool inBackground = false) {
+        captures_.push_back({std::move(path), inBackground});
+    }
     bool HasPendingCapture() const { return !captures_.empty(); }
     Color clearColor = Color::Black();
 
@@ -97,7 +119,7 @@ public:
     TweenManager tweens;
     Resources resources;
     Log log;
-    Scene scene;
+    Scene scene{*this};
     EventSystem events{scene};
 
 private:
@@ -107,7 +129,16 @@ private:
     std::unique_ptr<Shell> shell_;
     bool quitRequested_ = false;
     std::vector<Animator*> animators_;
-    std::vector<std::string> captures_;
+    struct Capture {
+        std::string path;
+        bool inBackground = false;
+    };
+    std::vector<Capture> captures_;
+    // The record of the frame last presented by DrawIfChanged, and the one being compared.
+    FrameSignature lastFrame_;
+    FrameSignature thisFrame_;
+    bool lastValid_ = false;
+    bool sceneWalkedAhead_ = false;
     Engine* previous_ = nullptr;
     pcg32 uuidGen_;
 };

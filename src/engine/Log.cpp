@@ -5,6 +5,11 @@
 namespace engine {
 
 void Log::Write(std::string_view line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    WriteLocked(line);
+}
+
+void Log::WriteLocked(std::string_view line) {
     if (sink_) {
         sink_(line);
         return;
@@ -13,12 +18,13 @@ void Log::Write(std::string_view line) {
 }
 
 void Log::WarnOnce(const std::string& key, std::string_view line) {
+    std::lock_guard<std::mutex> lock(mutex_);
     std::string marker = "\n" + key + "\n";
     if (warned_.find(marker) != std::string::npos) {
         return;
     }
     warned_ += marker;
-    Write(line);
+    WriteLocked(line);
 }
 
 }  // namespace engine

@@ -83,6 +83,9 @@ struct Affine2 {
     float c = 0, d = 1, ty = 0;
 
     static Affine2 Trs(Vec2 t, float degrees, Vec2 s) {
+        if (degrees == 0) {
+            return {s.x, 0, t.x, 0, s.y, t.y};
+        }
         float rad = degrees * 0.017453292f;
         float cs = std::cos(rad);
         float sn = std::sin(rad);
@@ -105,7 +108,7 @@ struct Affine2 {
     }
     float ScaleX() const { return std::sqrt(a * a + c * c); }
     float ScaleY() const { return std::sqrt(b * b + d * d); }
-    float RotationDegrees() const { return std::atan2(c, a) * 57.29578f; }
+    float RotationDegrees() const { return c == 0 && a > 0 ? 0.0f : std::atan2(c, a) * 57.29578f; }
 };
 
 }  // namespace engine

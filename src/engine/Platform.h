@@ -16,6 +16,9 @@ struct Platform {
     // folder, which may be read-only).
     std::string dataPath;
     int targetFrameRate = 60;
+    // A touch screen where the platform is otherwise the desktop's (the browser on a phone):
+    // the board then reads its first touch as a phone does.
+    bool touchScreen = false;
 
     bool IsIOS() const { return kind == PlatformKind::IOS; }
     bool IsAndroid() const { return kind == PlatformKind::Android; }

@@ -41,31 +41,4 @@ private:
     int flushes_ = 0;
 };
 
-// The desktop store: one SQLite file, every set one transaction with full synchronous writes,
-// so a crash or a kill leaves either the old or the new entries, never a mix. A file that
-// cannot be opened as a store is moved aside as "<file>.corrupt" and a fresh one is started.
-class SqlitePrefStore : public PrefStore {
-public:
-    explicit SqlitePrefStore(const std::string& path);
-    ~SqlitePrefStore() override;
-    SqlitePrefStore(const SqlitePrefStore&) = delete;
-    SqlitePrefStore& operator=(const SqlitePrefStore&) = delete;
-
-    bool Has(std::string_view key) const override;
-    std::string Get(std::string_view key, std::string_view defaultValue) const override;
-    using PrefStore::Set;
-    void Set(const std::vector<std::pair<std::string, std::string>>& entries) override;
-    void Flush() override;
-    std::vector<std::string> Keys() const override;
-
-    // Whether the file on disk was damaged and kept aside when the store opened.
-    bool RecoveredFromDamage() const { return recovered_; }
-    bool IsOpen() const;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-    bool recovered_ = false;
-};
-
 }  // namespace engine

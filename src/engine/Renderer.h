@@ -2,15 +2,18 @@
 // What a drawing back end implements: a frame of images and labels placed by the scene walk.
 // The walk (DrawScene) belongs to the engine; the back end only draws what it is handed.
 
+#include <functional>
 #include <string>
 
 #include "engine/Math.h"
 
 namespace engine {
 
+class Graphic;
 class Image;
 class Label;
 class Scene;
+class SceneObject;
 
 // Where an element lands on the screen: its centre and size in pixels, its rotation in degrees
 // (clockwise on screen) and its opacity.
@@ -37,10 +40,45 @@ public:
     virtual void End() = 0;
     // Writes the frame drawn since Begin as a PNG, before it is presented; false on failure.
     virtual bool SavePng(const std::string& path) = 0;
+    // The same, but the file may be written after this returns (encoding a PNG takes longer
+    // than a frame); the file appears whole or not at all. False when the frame cannot be read.
+    virtual bool SavePngInBackground(const std::string& path) { return SavePng(path); }
+    // How many visible characters of `label` its font has no glyph for; -1 when this renderer
+    // cannot tell.
+    virtual int MissingGlyphs(const Label& /*label*/) { return -1; }
+    // False when the frame just drawn showed something in a passing form that the next frame
+    // of the same scene would draw differently (a picture stretched while its size settles).
+    virtual bool Settled() const { return true; }
+
+    // Making ready ahead of use what an element will need when it is first drawn at this
+    // placement, without drawing it (a panel not yet shown). A back end without caches does
+    // nothing. PrepareLabel returns whether it did work (rendered text).
+    virtual void PrepareImage(const Image& /*image*/, const Quad& /*quad*/) {}
+    virtual bool PrepareLabel(const Label& /*label*/, const Quad& /*quad*/,
+                              float /*pixelsPerUnit*/) {
+        return false;
+    }
+    // Takes in up to `most` of the pictures made ahead in the background.
+    virtual void CollectPrepared(int /*most*/) {}
+    virtual bool PreparingPictures() const { return false; }
 };
 
 // Begins a frame and walks the shown tree in drawing order, handing every image and label to
 // the renderer. The caller captures and ends the frame.
 void DrawScene(Scene& scene, Renderer& renderer, Color clear);
+
+// Walks the whole tree, shown or not, as it would be placed if shown, and asks the renderer to
+// prepare every image and label. Labels are rendered until `seconds` have passed; returns false
+// when some are left for a later call.
+bool PrepareScene(Scene& scene, Renderer& renderer, double seconds);
+
+}  // namespace engine
+
+namespace engine {
+
+// What the walk of DrawScene would draw, in the same order and places, without drawing: for
+// scripted runs and tests that read what a player sees.
+using DrawnVisitor = std::function<void(const SceneObject&, const Graphic&, const Quad&)>;
+void VisitDrawn(Scene& scene, const DrawnVisitor& visit);
 
 }  // namespace engine

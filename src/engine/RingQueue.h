@@ -1,6 +1,6 @@
 #pragma once
-// A first-in first-out queue on one growing buffer: pushing and popping in a steady state never
-// allocates (a std::deque would, as its window moves across blocks).
+// A first-in first-out queue on one growing buffer, kept in a steady state (a std::deque
+// allocates as its window moves across blocks).
 
 #include <cstddef>
 #include <vector>

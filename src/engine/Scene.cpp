@@ -6,7 +6,8 @@
 
 namespace engine {
 
-Scene::Scene() : root_(std::make_unique<SceneObject>(*this, "Root")) {
+Scene::Scene(Engine& engine)
+    : engine_(engine), root_(std::make_unique<SceneObject>(*this, "Root")) {
     root_->activeInHierarchy_ = true;
 }
 
@@ -92,6 +93,7 @@ void Scene::RunFirstRuns() {
             continue;
         }
         c->started_ = true;
+        TreeChanged();
         c->FirstRun();
     }
     // Components hidden before their first run are listed again when they are shown.
@@ -112,8 +114,11 @@ void Scene::CollectUpdates(SceneObject& o) {
 }
 
 void Scene::RunUpdates(float dt) {
-    frameList_.clear();
-    CollectUpdates(*root_);
+    if (frameListStale_) {
+        frameList_.clear();
+        CollectUpdates(*root_);
+        frameListStale_ = false;
+    }
     for (Component* c : frameList_) {
         if (c->IsActive() && !c->owner_->destroyPending_) {
             c->Update(dt);
@@ -167,9 +172,7 @@ void Scene::ApplyDestroys() {
             std::erase_if(startList_, [&](Component* c) {
                 return std::find(comps.begin(), comps.end(), c) != comps.end();
             });
-            if (Engine::HasCurrent()) {
-                Engine::Current().ObjectDestroyed(*o, comps);
-            }
+            engine_.ObjectDestroyed(*o, comps);
             if (o->parent_) {
                 std::unique_ptr<SceneObject> owned;
                 o->DetachFromParent(owned);

@@ -11,15 +11,19 @@
 namespace engine {
 
 class Canvas;
+class Engine;
 
 class Scene {
 public:
-    Scene();
+    // The engine the scene belongs to: its objects reach the scheduler and the event system
+    // through it.
+    explicit Scene(Engine& engine);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
     ~Scene();
 
     SceneObject& Root() { return *root_; }
+    Engine& GetEngine() const { return engine_; }
     // The canvas component on the root, once the app has added it.
     Canvas* GetCanvas() const { return canvas_; }
     void SetCanvas(Canvas* canvas) { canvas_ = canvas; }
@@ -54,15 +58,20 @@ private:
     void ObjectShown(SceneObject& o);
     void QueueDestroy(SceneObject& o);
     void CollectUpdates(SceneObject& o);
+    void TreeChanged() { frameListStale_ = true; }
 
+    Engine& engine_;
     std::unique_ptr<SceneObject> root_;
     Canvas* canvas_ = nullptr;
     bool loaded_ = false;
     bool unloading_ = false;
     int objectCount_ = 0;
     std::vector<SceneObject*> pendingDestroy_;
-    // Reused every frame so the frame walk does not allocate once warm.
+    // The components with a frame step, in tree order, kept until the tree changes (an
+    // object added, moved, removed, shown or hidden, a component added or run first), so a
+    // frame does not walk the whole tree to find them.
     std::vector<Component*> frameList_;
+    bool frameListStale_ = true;
     std::vector<Component*> startList_;
     std::vector<SceneObject*> activationScratch_;
     bool needsFirstRun_ = true;

@@ -57,6 +57,7 @@ SceneObject& SceneObject::CreateChild(std::string name) {
     SceneObject& ref = *child;
     ref.parent_ = this;
     children_.push_back(std::move(child));
+    scene_.TreeChanged();
     // A new child is active by itself; it becomes active in the tree with its parent.
     if (activeInHierarchy_) {
         ref.PropagateActive(true);
@@ -72,6 +73,7 @@ void SceneObject::DetachFromParent(std::unique_ptr<SceneObject>& out) {
     out = std::move(*it);
     siblings.erase(it);
     parent_ = nullptr;
+    scene_.TreeChanged();
 }
 
 void SceneObject::SetParent(SceneObject* newParent) {
@@ -113,7 +115,8 @@ void SceneObject::SetSiblingIndex(int index) {
     if (from == to) {
         return;
     }
-    // Rotating keeps the relative order of the others and allocates nothing.
+    scene_.TreeChanged();
+    // Rotating keeps the relative order of the others.
     if (from < to) {
         std::rotate(siblings.begin() + from, siblings.begin() + from + 1,
                     siblings.begin() + to + 1);
@@ -155,6 +158,7 @@ void SceneObject::PropagateActive(bool nowActive) {
         }
     };
     Mark::Down(*this, nowActive, list);
+    scene_.TreeChanged();
     size_t end = list.size();
     for (size_t i = begin; i < end; ++i) {
         SceneObject* o = list[i];
@@ -194,7 +198,7 @@ void SceneObject::RunHidden() {
         return;
     }
     // Timed sequences belong to their object and stop when it is hidden.
-    Engine::Current().scheduler.StopSequencesOf(*this);
+    scene_.GetEngine().scheduler.StopSequencesOf(*this);
     // Only what was shown is hidden.
     if (!shownRun_) {
         return;
@@ -213,7 +217,7 @@ void SceneObject::SetRaycastTarget(bool on) {
         return;
     }
     raycastTarget_ = on;
-    Engine::Current().events.SetTarget(*this, on);
+    scene_.GetEngine().events.SetTarget(*this, on);
 }
 
 void SceneObject::Destroy() {
@@ -237,6 +241,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    scene_.TreeChanged();
     scene_.ComponentAttached(ref);
 }
 

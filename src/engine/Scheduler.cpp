@@ -36,7 +36,7 @@ bool Scheduler::SameName(const Name& a, std::string_view b) {
     return std::strncmp(a.data(), b.data(), len) == 0 && a[len] == '\0';
 }
 
-void Scheduler::Invoke(const void* owner, std::string_view name, float delay,
+void Scheduler::Invoke(const Component* owner, std::string_view name, float delay,
                        std::function<void()> fn) {
     double due = now_ + std::max(0.0f, delay);
     for (Call& c : calls_) {
@@ -48,7 +48,7 @@ void Scheduler::Invoke(const void* owner, std::string_view name, float delay,
     calls_.push_back(Call{owner, MakeName(name), due, std::move(fn), true});
 }
 
-void Scheduler::CancelInvoke(const void* owner, std::string_view name) {
+void Scheduler::CancelInvoke(const Component* owner, std::string_view name) {
     for (Call& c : calls_) {
         if (c.live && c.owner == owner && SameName(c.name, name)) {
             c.live = false;
@@ -57,7 +57,7 @@ void Scheduler::CancelInvoke(const void* owner, std::string_view name) {
     }
 }
 
-bool Scheduler::IsInvoking(const void* owner, std::string_view name) const {
+bool Scheduler::IsInvoking(const Component* owner, std::string_view name) const {
     return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) {
         return c.live && c.owner == owner && SameName(c.name, name);
     });
@@ -163,7 +163,7 @@ void Scheduler::StopSequencesOf(const SceneObject& object) {
     }
 }
 
-void Scheduler::ForgetOwner(const void* owner) {
+void Scheduler::ForgetOwner(const Component* owner) {
     for (Call& c : calls_) {
         if (c.live && c.owner == owner) {
             c.live = false;

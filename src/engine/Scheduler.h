@@ -1,7 +1,6 @@
 #pragma once
 // Delayed calls by (owner, name) with cancel, and timed sequences owned by a component. Names
-// are short texts (method names); both kinds keep their storage between uses so that a warm
-// frame does not allocate.
+// are short texts (method names); both kinds keep their storage between uses.
 
 #include <array>
 #include <cstring>
@@ -25,9 +24,10 @@ public:
 
     // Runs `fn` after `delay` seconds of scaled time. A delayed call survives its object being
     // hidden; it is dropped when its owner is destroyed or the call is cancelled.
-    void Invoke(const void* owner, std::string_view name, float delay, std::function<void()> fn);
-    void CancelInvoke(const void* owner, std::string_view name);
-    bool IsInvoking(const void* owner, std::string_view name) const;
+    void Invoke(const Component* owner, std::string_view name, float delay,
+                std::function<void()> fn);
+    void CancelInvoke(const Component* owner, std::string_view name);
+    bool IsInvoking(const Component* owner, std::string_view name) const;
     int PendingInvokes() const;
 
     // Starts a sequence at once; it runs until its first wait.
@@ -43,7 +43,7 @@ public:
     // Called by the engine after the frame is drawn.
     void EndOfFrame();
     // The owner is going away: drop its calls and sequences.
-    void ForgetOwner(const void* owner);
+    void ForgetOwner(const Component* owner);
 
     // The time `WaitSeconds` and delays count from; set by the engine at the start of a frame.
     double Now() const { return now_; }
@@ -55,7 +55,7 @@ private:
     static bool SameName(const Name& a, std::string_view b);
 
     struct Call {
-        const void* owner = nullptr;
+        const Component* owner = nullptr;
         Name name{};
         double due = 0;
         std::function<void()> fn;

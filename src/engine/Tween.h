@@ -1,7 +1,7 @@
 #pragma once
 // Tweens of an object's scale, rotation or a plain value, with delay, easing, ping-pong loops
-// and completion/update callbacks. Tweens live in slots that are reused, so starting one in a
-// warm game does not allocate (callbacks must be small, such as a lambda holding one pointer).
+// and completion/update callbacks. Tweens live in slots that are reused (callbacks must be
+// small, such as a lambda holding one pointer).
 
 #include <cstdint>
 #include <functional>

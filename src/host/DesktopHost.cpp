@@ -1,11 +1,17 @@
 #include "host/DesktopHost.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "BuildSettings.h"
 #include "bridge/TarnAds.h"
@@ -58,11 +64,70 @@ std::string IsoUtc(const engine::CivilTime& t) {
 }
 
 // "merrow-20261224-100000": the name of a shared result, from the local clock.
-std::string ShareStem(const engine::CivilTime& t) {
+std::string StemAt(const engine::CivilTime& t) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "merrow-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day,
                   t.hour, t.minute, t.second);
     return buf;
+}
+
+// A file made new for writing: its descriptor, or `taken` when the name exists already (as a
+// file or as a link, which is never followed).
+struct CreateResult {
+    int fd = -1;
+    bool taken = false;
+};
+
+CreateResult CreateNew(const fs::path& path) {
+    CreateResult r;
+    r.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    r.taken = r.fd < 0 && (errno == EEXIST || errno == ELOOP);
+    return r;
+}
+
+// Writes all of `data` and closes the descriptor; false when any of it could not be written.
+bool WriteAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            close(fd);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return close(fd) == 0;
+}
+
+// The bytes of `path` when it is a regular file (checked on what was opened, without blocking
+// on a pipe or a device).
+bool ReadRegularFile(const std::string& path, std::string& out) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        fcntl(fd, F_SETFL, 0);
+        char buf[64 * 1024];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) != 0) {
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            out.append(buf, static_cast<size_t>(n));
+        }
+    }
+    close(fd);
+    return ok;
 }
 
 // A store identifier is a package name or a number; anything else would change the address.
@@ -87,6 +152,14 @@ void StoreObject(const char* entry, const Json& j) {
 }
 
 }  // namespace
+
+std::string DesktopHost::HostText(const std::string& key, const std::string& fallback) {
+    return Text(key, fallback);
+}
+
+std::string DesktopHost::ShareStem() {
+    return StemAt(engine::Engine::Current().clock.LocalNow());
+}
 
 DesktopHost::Urls DesktopHost::Urls::FromBuild() {
     Urls u;
@@ -119,7 +192,8 @@ std::string DesktopHost::Invoke(std::string_view method, int code, std::string_v
 std::string DesktopHost::Native(int code, std::string_view payload) {
     switch (code) {
         case TarnNative::TN_GETLANGUAGE:
-            return lang_.empty() ? LocaleLanguage(env_, platform_) : lang_;
+            return lang_.empty() ? LocaleLanguage(env_, platform_)
+                                 : PlatformLanguage(lang_, platform_);
         case TarnNative::TN_UPLOADSCORE:
             UploadScore(payload);
             break;
@@ -171,7 +245,7 @@ std::string DesktopHost::Ads(int code, std::string_view payload) {
             Analytics(code, payload);
             break;
         case TarnAds::TA_LEAVE_GAME:
-            engine::Engine::Current().RequestQuit();
+            LeaveGame();
             break;
         default:
             break;
@@ -188,17 +262,61 @@ std::string DesktopHost::LocaleLanguage(const Environment& env, engine::Platform
             break;
         }
     }
+    return PlatformLanguage(locale, platform);
+}
+
+std::string DesktopHost::PlatformLanguage(const std::string& code, engine::PlatformKind platform) {
     // "fr_FR.UTF-8@euro": the encoding and the modifier are not part of the language.
-    locale = locale.substr(0, locale.find_first_of(".@"));
+    std::string locale = code.substr(0, code.find_first_of(".@"));
     if (locale.empty() || locale == "C" || locale == "POSIX") {
         locale = "en_US";
     }
-    size_t sep = locale.find_first_of("_-");
-    std::string language = locale.substr(0, sep);
-    std::string region = sep == std::string::npos ? "" : locale.substr(sep + 1);
+    // The parts, in either form: "zh-Hans-CN", "zh_CN", "fr-FR", "fr".
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+        size_t sep = locale.find_first_of("_-", start);
+        parts.push_back(locale.substr(start, sep - start));
+        if (sep == std::string::npos) {
+            break;
+        }
+        start = sep + 1;
+    }
+    auto alpha = [](const std::string& t) {
+        return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
+    };
+    std::string language = parts[0];
+    std::transform(language.begin(), language.end(), language.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    std::string script;
+    std::string region;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        std::string t = parts[i];
+        if (t.size() == 4 && alpha(t) && script.empty() && region.empty()) {
+            // A script: "Hans", whatever its case.
+            for (size_t k = 0; k < t.size(); ++k) {
+                char c = t[k];
+                bool upper = c >= 'A' && c <= 'Z';
+                if (k == 0 && !upper) {
+                    c = static_cast<char>(c - 32);
+                } else if (k > 0 && upper) {
+                    c = static_cast<char>(c + 32);
+                }
+                t[k] = c;
+            }
+            script = t;
+        } else if (region.empty()) {
+            std::transform(t.begin(), t.end(), t.begin(), [](char c) {
+                return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+            });
+            region = t;
+        }
+    }
     bool ios = platform == engine::PlatformKind::IOS;
     if (!ios) {
-        // Android reports Indonesian under its old code, and the game matches that one.
+        // Android reports Indonesian under its old code, and the game matches that one; it
+        // names no script.
         if (language == "id") {
             language = "in";
         }
@@ -208,11 +326,15 @@ std::string DesktopHost::LocaleLanguage(const Environment& env, engine::Platform
         language = "id";
     }
     // iOS names the Chinese script before the region.
-    if (language == "zh") {
+    if (language == "zh" && script.empty()) {
         bool traditional = region == "TW" || region == "HK" || region == "MO";
-        language += traditional ? "-Hant" : "-Hans";
+        script = traditional ? "Hant" : "Hans";
     }
-    return region.empty() ? language : language + "-" + region;
+    std::string out = language;
+    if (!script.empty()) {
+        out += "-" + script;
+    }
+    return region.empty() ? out : out + "-" + region;
 }
 
 std::vector<DesktopHost::Score> DesktopHost::Scores(const std::string& id) const {
@@ -315,51 +437,75 @@ std::string DesktopHost::ShareDir() const {
     return dataDir_ + "/Pictures/Merrow";
 }
 
-void DesktopHost::Share(std::string_view payload) {
+std::optional<DesktopHost::ShareRequest> DesktopHost::ParseShare(std::string_view payload) {
     Json j = ParseJson(payload);
     if (!j.is_object()) {
-        return;
+        return std::nullopt;
     }
-    std::string text;
-    std::string image;
+    ShareRequest r;
     if (auto it = j.find("text"); it != j.end() && it->is_string()) {
-        text = it->get<std::string>();
+        r.text = it->get<std::string>();
     }
     if (auto it = j.find("imgPath"); it != j.end() && it->is_string()) {
-        image = it->get<std::string>();
+        r.image = it->get<std::string>();
     }
+    return r;
+}
+
+void DesktopHost::Share(std::string_view payload) {
+    std::optional<ShareRequest> request = ParseShare(payload);
+    if (!request) {
+        return;
+    }
+    const std::string& text = request->text;
+    const std::string& image = request->image;
     engine::Engine& e = engine::Engine::Current();
     std::string title = Text("txtShare", "Share");
     std::error_code ec;
     fs::path dir = ShareDir();
     fs::create_directories(dir, ec);
-    // The names are the host's own; nothing of the payload reaches a destination path. A second
-    // share within the same second gets a counter.
-    std::string stem = ShareStem(e.clock.LocalNow());
-    fs::path textFile;
-    fs::path imageFile;
-    bool fresh = false;
-    for (int n = 1; n < 100 && !fresh; ++n) {
-        std::string name = n == 1 ? stem : stem + "-" + std::to_string(n);
-        textFile = dir / (name + ".txt");
-        imageFile = dir / (name + ".png");
-        fresh = !fs::exists(textFile, ec) && !fs::exists(imageFile, ec);
-    }
-    std::vector<std::string> saved;
-    if (!fresh) {
-        e.shell().ShowMessage(title, Text("txtHostShareFailed", "Your result could not be saved."));
-        return;
-    }
+    // The names are the host's own; nothing of the payload reaches a destination path. Each file
+    // is created new, never through a link and never over a file already there (even one that
+    // appears between two looks): a name that is taken moves the pair on to the next counter.
+    std::string stem = StemAt(e.clock.LocalNow());
     // The payload's path is only ever read from, and only when it names a regular file.
-    if (!image.empty() && fs::is_regular_file(fs::path(image), ec) &&
-        fs::copy_file(image, imageFile, fs::copy_options::none, ec)) {
-        saved.push_back(imageFile.string());
-    }
-    {
-        std::ofstream out(textFile, std::ios::binary);
-        out << text << '\n';
-        if (out.flush()) {
+    std::string picture;
+    bool hasPicture = !image.empty() && ReadRegularFile(image, picture);
+    std::vector<std::string> saved;
+    bool created = false;
+    for (int n = 1; n < 100 && !created; ++n) {
+        std::string name = n == 1 ? stem : stem + "-" + std::to_string(n);
+        fs::path textFile = dir / (name + ".txt");
+        fs::path imageFile = dir / (name + ".png");
+        CreateResult textMade = CreateNew(textFile);
+        if (textMade.taken) {
+            continue;
+        }
+        if (textMade.fd < 0) {
+            break;
+        }
+        CreateResult imageMade;
+        if (hasPicture) {
+            imageMade = CreateNew(imageFile);
+            if (imageMade.taken) {
+                // The text's name was free but the picture's is not: this pair is not ours.
+                close(textMade.fd);
+                fs::remove(textFile, ec);
+                continue;
+            }
+        }
+        created = true;
+        if (imageMade.fd >= 0) {
+            if (WriteAll(imageMade.fd, picture)) {
+                saved.push_back(imageFile.string());
+            } else {
+                fs::remove(imageFile, ec);
+            }
+        }
+        if (WriteAll(textMade.fd, text + "\n")) {
             saved.push_back(textFile.string());
+        } else {
+            fs::remove(textFile, ec);
         }
     }
     if (saved.empty()) {
@@ -424,16 +570,59 @@ void DesktopHost::RequestNotice() {
                   std::to_string(TarnNative::IG_GRANTEDNOTIFICATION) + ",true"});
 }
 
+void DesktopHost::LeaveGame() {
+    engine::Engine::Current().RequestQuit();
+}
+
 void DesktopHost::Analytics(int code, std::string_view payload) {
     engine::Engine& e = engine::Engine::Current();
     std::error_code ec;
     fs::create_directories(dataDir_, ec);
-    std::ofstream out(AnalyticsLogPath(), std::ios::binary | std::ios::app);
     Json line;
     line["time"] = IsoUtc(e.clock.UtcNow());
     line["code"] = code;
     line["payload"] = std::string(payload);
-    out << Dump(line) << '\n';
+    uintmax_t size = 0;
+    {
+        std::ofstream out(AnalyticsLogPath(), std::ios::binary | std::ios::app);
+        out << Dump(line) << '\n';
+        out.flush();
+        size = static_cast<uintmax_t>(out.tellp());
+    }
+    if (size > analyticsLimit_) {
+        TrimAnalytics();
+    }
+}
+
+void DesktopHost::TrimAnalytics() {
+    // The latest events are kept: the newest half of the limit, from a line's start, written
+    // beside the log and moved over it, so a kill leaves the old log or the trimmed one.
+    std::string path = AnalyticsLogPath();
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
+    size_t keep = static_cast<size_t>(analyticsLimit_ / 2);
+    size_t from = text.size() > keep ? text.size() - keep : 0;
+    if (from > 0) {
+        size_t nl = text.find('\n', from - 1);
+        from = nl == std::string::npos ? text.size() : nl + 1;
+    }
+    std::string tmp = path + ".trim";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
+        if (!out.flush()) {
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
 }
 
 }  // namespace host

@@ -54,6 +54,9 @@ public:
     // The device language as the phone host of `platform` reports it, from LC_ALL, then
     // LC_MESSAGES, then LANG: "fr_FR", or "fr-FR" on iOS; "en_US" / "en-US" for the C locale.
     static std::string LocaleLanguage(const Environment& env, engine::PlatformKind platform);
+    // A language code in either form ("fr_FR", "fr-FR", "zh-Hans-CN", "fr_FR.UTF-8") as the
+    // phone host of `platform` reports it: language_REGION, or language-Script-REGION on iOS.
+    static std::string PlatformLanguage(const std::string& code, engine::PlatformKind platform);
 
     // The local leaderboard `id`, best first; at most kMaxScores distinct scores.
     std::vector<Score> Scores(const std::string& id) const;
@@ -65,10 +68,30 @@ public:
     // Where shared results go: XDG_PICTURES_DIR, else $HOME/Pictures, then "/Merrow".
     std::string ShareDir() const;
     std::string AnalyticsLogPath() const { return dataDir_ + "/analytics.log"; }
+    // Past this size the analytics log keeps only its latest events (half the size).
+    void SetAnalyticsLimit(uintmax_t bytes) { analyticsLimit_ = bytes; }
+    static constexpr uintmax_t kAnalyticsLimit = 1024 * 1024;
 
     // Preference store entries of the host; the game's own entries all start with "key_".
     static constexpr const char* kLeaderboardEntry = "host.leaderboard";
     static constexpr const char* kNoticesEntry = "host.notices";
+
+protected:
+    // What another platform's host (the browser's) does its own way.
+    virtual void Share(std::string_view payload);
+    virtual void Analytics(int code, std::string_view payload);
+    virtual void LeaveGame();
+    // A text of the table in the player's language, with its "\n" made line breaks.
+    static std::string HostText(const std::string& key, const std::string& fallback);
+    // "merrow-20261224-100000": the name of a shared result, from the local clock.
+    static std::string ShareStem();
+    // What a share payload asks for: the text, and the path of the picture (either may be
+    // empty); nullopt when the payload is not a JSON object.
+    struct ShareRequest {
+        std::string text;
+        std::string image;
+    };
+    static std::optional<ShareRequest> ParseShare(std::string_view payload);
 
 private:
     std::string Native(int code, std::string_view payload);
@@ -76,13 +99,12 @@ private:
 
     void UploadScore(std::string_view payload);
     void ShowRank(std::string_view payload);
-    void Share(std::string_view payload);
     void OpenPage(const std::string& url);
     void OpenOtherGame(std::string_view id);
     void AddNotice(std::string_view payload);
     void RemoveNotice(std::string_view key);
     void RequestNotice();
-    void Analytics(int code, std::string_view payload);
+    void TrimAnalytics();
 
     std::string lang_;
     engine::PlatformKind platform_;
@@ -90,6 +112,7 @@ private:
     Environment env_;
     Urls urls_;
     int noticeRequests_ = 0;
+    uintmax_t analyticsLimit_ = kAnalyticsLimit;
 };
 
 }  // namespace host

@@ -55,6 +55,12 @@ std::string RecordingHost::Invoke(std::string_view method, int code, std::string
         WriteLine(Dump(line));
     }
     std::string answer = call.answer;
+    if (calls_.size() >= limit_) {
+        // The older half goes at once, so that keeping the latest calls stays cheap.
+        size_t drop = calls_.size() - limit_ / 2;
+        calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(drop));
+        dropped_ += drop;
+    }
     calls_.push_back(std::move(call));
     return answer;
 }
@@ -69,6 +75,11 @@ bool RecordingHost::PopCallback(engine::HostCallback& out) {
         line["bridge"] = bridge;
         line["callback"] = out.text;
         WriteLine(Dump(line));
+    }
+    if (delivered_.size() >= limit_) {
+        delivered_.erase(
+            delivered_.begin(),
+            delivered_.begin() + static_cast<std::ptrdiff_t>(delivered_.size() - limit_ / 2));
     }
     delivered_.emplace_back(std::move(bridge), out.text);
     return true;
@@ -86,14 +97,16 @@ bool RecordingHost::LogTo(const std::string& path) {
 }
 
 std::vector<RecordingHost::Call> RecordingHost::TakeNewCalls() {
-    std::vector<Call> out(calls_.begin() + static_cast<std::ptrdiff_t>(taken_), calls_.end());
-    taken_ = calls_.size();
+    size_t from = taken_ > dropped_ ? taken_ - dropped_ : 0;
+    std::vector<Call> out(calls_.begin() + static_cast<std::ptrdiff_t>(from), calls_.end());
+    taken_ = dropped_ + calls_.size();
     return out;
 }
 
 void RecordingHost::ClearCalls() {
     calls_.clear();
     delivered_.clear();
+    dropped_ = 0;
     taken_ = 0;
 }
 

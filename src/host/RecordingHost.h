@@ -41,10 +41,18 @@ public:
     // Appends every call and delivered callback to `path`; false when it cannot be opened.
     bool LogTo(const std::string& path);
 
+    // The latest calls, at most CallLimit() of them: a long run keeps no more than that.
     const std::vector<Call>& Calls() const { return calls_; }
+    // How many earlier calls were let go to stay within the limit; Dropped() + Calls().size()
+    // is the number of calls made since the last ClearCalls.
+    size_t Dropped() const { return dropped_; }
+    void SetCallLimit(size_t calls) { limit_ = calls < 2 ? 2 : calls; }
+    size_t CallLimit() const { return limit_; }
+    static constexpr size_t kCallLimit = 4096;
     // The calls made since the previous TakeNewCalls (the trace's "host" field).
     std::vector<Call> TakeNewCalls();
-    // The texts of the delivered callbacks, with their bridge, in delivery order.
+    // The texts of the latest delivered callbacks (at most CallLimit()), with their bridge, in
+    // delivery order.
     const std::vector<std::pair<std::string, std::string>>& Delivered() const { return delivered_; }
     void ClearCalls();
     engine::Host* Inner() const { return inner_.get(); }
@@ -58,6 +66,9 @@ private:
     std::unique_ptr<engine::Host> inner_;
     std::map<std::pair<std::string, int>, std::string> answers_;
     std::vector<Call> calls_;
+    size_t dropped_ = 0;
+    size_t limit_ = kCallLimit;
+    // Counted over all calls made, dropped ones included.
     size_t taken_ = 0;
     std::vector<std::pair<std::string, std::string>> delivered_;
     std::ofstream log_;

@@ -5,9 +5,9 @@
 void TouchBase::InvokeUpdate(float /*timDelta*/) {
     engine::Engine& engine = engine::Engine::Current();
     const engine::Input& input = engine.input;
-    // The desktop plays the development editor's part and reads the pointer; the phones read
-    // their first touch.
-    if (engine.platform.IsEditor()) {
+    // The desktop plays the development editor's part and reads the pointer; the phones, and
+    // the browser on a touch screen, read their first touch.
+    if (engine.platform.IsEditor() && !engine.platform.touchScreen) {
         if (engine.IsPointerOverControl()) {
             return;
         }

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Game.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/SceneObject.h"
+#include "pieces/PieceOwner.h"
 #include "pieces/Res.h"
 
 namespace {
@@ -58,7 +58,7 @@ void Dot::UpdateNumLevel(int newNumLevel) {
     if (labDot) {
         char text[24];
         FormatNumber(number, text, sizeof text);
-        // Short enough for the string's own buffer, so this does not allocate.
+        // Short enough for the string's own buffer.
         labDot->SetText(std::string(text));
     }
 }
@@ -70,9 +70,8 @@ void Dot::UpdatePos(float newWaitTim, engine::SceneObject* newMvToTarget, bool i
         // A merging dot slides under the dots it passes.
         LowSiblingIndex();
     }
-    if (Game::main) {
-        targetPos = Game::main->CellCenter(static_cast<int>(std::lround(mPos.x)),
-                                           static_cast<int>(std::lround(mPos.y)));
+    if (owner) {
+        targetPos = owner->CellCenter(CellX(), CellY());
     }
     velocity = {0, 0};
     mvToDead = isMvToDead;
@@ -155,8 +154,8 @@ void Dot::Clear(bool isRemove) {
     Object().SetActive(false);
     if (isRemove) {
         Object().Destroy();
-    } else if (Game::main) {
-        Game::main->RecycleDot(this);
+    } else if (owner) {
+        owner->RecycleDot(this);
     }
 }
 
@@ -246,14 +245,13 @@ void Dot::Shown() {
     mvToDead = false;
     mvToTarget = nullptr;
     self.localRotation = 0;
-    if (Game::main) {
-        self.SetSize({Game::main->cellWidth, Game::main->cellWidth});
+    if (owner) {
+        self.SetSize({owner->PieceCellWidth(), owner->PieceCellWidth()});
     }
     self.localScale = {1, 1};
     self.SetSiblingIndex(1);
-    if (Game::main && !subscribed_) {
-        Game::main->onInvokeScaleUpdate.Add(this, kUpdateTag,
-                                            [this](float tim) { InvokeUpdate(tim); });
+    if (owner && !subscribed_) {
+        owner->PieceUpdates().Add(this, kUpdateTag, [this](float tim) { InvokeUpdate(tim); });
         subscribed_ = true;
     }
     if (waveDot) {
@@ -266,8 +264,8 @@ void Dot::Shown() {
 }
 
 void Dot::Hidden() {
-    if (Game::main && subscribed_) {
-        Game::main->onInvokeScaleUpdate.Remove(this, kUpdateTag);
+    if (owner && subscribed_) {
+        owner->PieceUpdates().Remove(this, kUpdateTag);
     }
     subscribed_ = false;
 }

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/Game.h"
 #include "engine/Graphic.h"
 #include "engine/SceneObject.h"
+#include "pieces/PieceOwner.h"
 #include "pieces/Res.h"
 
 namespace {
@@ -26,8 +26,8 @@ void Line::Clear(bool isRemove) {
     Object().SetActive(false);
     if (isRemove) {
         Object().Destroy();
-    } else if (Game::main) {
-        Game::main->RecycleLine(this);
+    } else if (owner) {
+        owner->RecycleLine(this);
     }
 }
 
@@ -50,16 +50,15 @@ void Line::InvokeUpdate(float /*tim*/) {
 }
 
 void Line::Shown() {
-    if (Game::main && !subscribed_) {
-        Game::main->onInvokeScaleUpdate.Add(this, kUpdateTag,
-                                            [this](float tim) { InvokeUpdate(tim); });
+    if (owner && !subscribed_) {
+        owner->PieceUpdates().Add(this, kUpdateTag, [this](float tim) { InvokeUpdate(tim); });
         subscribed_ = true;
     }
 }
 
 void Line::Hidden() {
-    if (Game::main && subscribed_) {
-        Game::main->onInvokeScaleUpdate.Remove(this, kUpdateTag);
+    if (owner && subscribed_) {
+        owner->PieceUpdates().Remove(this, kUpdateTag);
     }
     subscribed_ = false;
 }

@@ -1,12 +1,12 @@
 #include "pieces/PieceTemplates.h"
 
-#include "core/Game.h"
 #include "engine/Graphic.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
 #include "engine/Sprite.h"
 #include "pieces/Dot.h"
 #include "pieces/Line.h"
+#include "pieces/PieceOwner.h"
 #include "pieces/Res.h"
 
 namespace {
@@ -18,6 +18,18 @@ constexpr float kLabelShare = 0.42f;
 constexpr float kMinLabelShare = 0.2f;
 constexpr float kLineThickness = 24;
 constexpr engine::Color kWarnColor = engine::Color::FromBytes(255, 236, 230, 230);
+
+// The board a piece is made for: the nearest object above the pieces' container that carries one.
+const PieceOwner* OwnerAbove(const engine::SceneObject& container) {
+    for (const engine::SceneObject* o = &container; o; o = o->Parent()) {
+        for (const auto& c : o->Components()) {
+            if (const auto* owner = dynamic_cast<const PieceOwner*>(c.get())) {
+                return owner;
+            }
+        }
+    }
+    return nullptr;
+}
 
 engine::SceneObject& StretchedChild(engine::SceneObject& parent, const char* name) {
     engine::SceneObject& child = parent.CreateChild(name);
@@ -36,8 +48,9 @@ void RegisterPieceTemplates(engine::Resources& resources) {
 
     resources.RegisterTemplate(
         Res::GAME_DOT, [ring, disc, warnRing](engine::SceneObject& parent) -> engine::SceneObject& {
+            const PieceOwner* owner = OwnerAbove(parent);
             float cell =
-                Game::main && Game::main->cellWidth > 0 ? Game::main->cellWidth : kDefaultCellWidth;
+                owner && owner->PieceCellWidth() > 0 ? owner->PieceCellWidth() : kDefaultCellWidth;
             engine::SceneObject& root = parent.CreateChild("dot");
             // Built hidden: the board shows the dot once it has set it up.
             root.SetActive(false);

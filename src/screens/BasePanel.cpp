@@ -14,8 +14,9 @@ namespace {
 
 constexpr const char* kAnimState = "AnimState";
 
-// The table writes a line break as a backslash and an n.
-std::string WithLineBreaks(const std::string& text) {
+}  // namespace
+
+std::string BasePanel::WithLineBreaks(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -28,8 +29,6 @@ std::string WithLineBreaks(const std::string& text) {
     }
     return out;
 }
-
-}  // namespace
 
 void BasePanel::Shown() {
     BeforePanelShown();

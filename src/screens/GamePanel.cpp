@@ -13,6 +13,7 @@
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
+#include "pieces/Dot.h"
 #include "pieces/Res.h"
 #include "screens/PanelUtil.h"
 #include "screens/PassPanel.h"
@@ -38,7 +39,44 @@ int64_t WholeSeconds(float seconds) {
     return static_cast<int64_t>(std::clamp(seconds, -kLimit, kLimit));
 }
 
+// The unfinished game the player record stores: the board of the one game, and the score and
+// play time of the game screen, while that screen is shown.
+bool CaptureBoard(std::vector<int32_t>& levels, int64_t& score, float& time) {
+    UIManager* ui = UIManager::selfInstance;
+    Game* game = Game::main;
+    if (!ui || !ui->gamePanel || !ui->gamePanel->Object().ActiveInHierarchy() || !game) {
+        return false;
+    }
+    // A board with an empty cell (never the case when the callers run) cannot be captured; the
+    // record and the last good save are kept as they are rather than half overwritten.
+    for (int x = 0; x < game->cellSizeX; ++x) {
+        for (int y = 0; y < game->cellSizeY; ++y) {
+            if (!game->DotAt(x, y)) {
+                return false;
+            }
+        }
+    }
+    levels.clear();
+    score = ui->gamePanel->targetScore;
+    time = ui->gamePanel->costTim;
+    for (int x = 0; x < game->cellSizeX; ++x) {
+        for (int y = 0; y < game->cellSizeY; ++y) {
+            levels.push_back(game->DotAt(x, y)->numberLevel);
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+void GamePanel::Created() {
+    BasePanel::Created();
+    GameUser::SetBoardSnapshot(&CaptureBoard);
+}
+
+const AdData& GamePanel::Ads() const {
+    return panel::Params();
+}
 
 std::string GamePanel::TimeText(int64_t seconds) {
     char buf[32];
@@ -67,21 +105,28 @@ void GamePanel::OnPanelShown() {
         }
     }
     UIManager* ui = UIManager::selfInstance;
+    PlaceThemeBtn();
     if (ui && ui->topPanel) {
-        float canvasH = ui->canvas ? ui->canvas->CanvasSize().y : 1280;
-        float bottomY = bottomRect ? bottomRect->LocalPosition().y : 0;
-        ui->topPanel->UpdateThemeBtn(bottomY + canvasH / 2 - 20);
         ui->topPanel->SwitchThemeBtn(true);
     }
     UpdateTipStatus0();
     panel::SubscribeBackKey(this, [this] { OnBackKeyEvent(); });
 }
 
+void GamePanel::PlaceThemeBtn() {
+    UIManager* ui = UIManager::selfInstance;
+    if (ui && ui->topPanel) {
+        float canvasH = ui->canvas ? ui->canvas->CanvasSize().y : 1280;
+        float bottomY = bottomRect ? bottomRect->LocalPosition().y : 0;
+        ui->topPanel->UpdateThemeBtn(bottomY + canvasH / 2 - 20);
+    }
+}
+
 void GamePanel::OnPanelHidden() {
     SetShown(gameGo, false);
     UIManager* ui = UIManager::selfInstance;
     if (ui && ui->topPanel) {
-        ui->topPanel->UpdateThemeBtn(82);
+        ui->topPanel->UpdateThemeBtn(TopPanel::kHomeY);
     }
     panel::UnsubscribeBackKey(this);
 }
@@ -101,9 +146,7 @@ void GamePanel::UpdateLevel() {
     nowScore = targetScore = user.lastRecord;
     ShowScore();
     costTim = user.lastTime;
-    if (labCostTim) {
-        labCostTim->SetText(TimeText(WholeSeconds(costTim)));
-    }
+    ShowPlayTime();
     if (Game::main) {
         Game::main->GameInit();
     }
@@ -113,22 +156,9 @@ void GamePanel::Update(float dt) {
     Game* game = Game::main;
     if (game && game->status == Game::PLAYSTATUS::RUN) {
         costTim += dt;
-        if (labCostTim) {
-            labCostTim->SetText(TimeText(WholeSeconds(costTim)));
-        }
-        const GameUser& user = GameUser::Instance();
-        int64_t now = utils::CurrentSeconds();
-        if (user.lastTipTimeCount != 0 && user.lastTipTimeCount >= now) {
-            if (labTipCount) {
-                labTipCount->SetText(TimeText(user.lastTipTimeCount - now));
-            }
-            SetShown(tipStatus0, false);
-            SetShown(tipStatus1, false);
-        } else {
+        ShowPlayTime();
+        if (!ShowCoolDown()) {
             emptyTouchTime += dt;
-            if (labTipCount) {
-                labTipCount->SetText("");
-            }
             SetShown(tipStatus0, emptyTouchTime < 15);
             SetShown(tipStatus1, emptyTouchTime >= 15);
         }
@@ -147,28 +177,38 @@ void GamePanel::Update(float dt) {
     }
 }
 
+void GamePanel::ShowPlayTime() {
+    if (labCostTim) {
+        labCostTim->SetText(TimeText(WholeSeconds(costTim)));
+    }
+}
+
+bool GamePanel::ShowCoolDown() {
+    const GameUser& user = GameUser::Instance();
+    int64_t now = utils::CurrentSeconds();
+    bool cooling = user.lastTipTimeCount != 0 && user.lastTipTimeCount >= now;
+    // A help that is not ready yet looks it, as the undo button does without a move.
+    if (tipImg) {
+        tipImg->color = cooling ? deactiveColor : pinkActiveColor;
+    }
+    if (labTipCount) {
+        labTipCount->SetText(cooling ? TimeText(user.lastTipTimeCount - now) : std::string());
+    }
+    if (cooling) {
+        SetShown(tipStatus0, false);
+        SetShown(tipStatus1, false);
+    }
+    return cooling;
+}
+
 void GamePanel::UpdateTipStatus0() {
     SetShown(tipImg, true);
-    if (tipImg) {
-        tipImg->color = pinkActiveColor;
-    }
     SetShown(lightGo, false);
     SetShown(removeGo, false);
     SetShown(undoGo, false);
     SetShown(cancelGo, false);
-    const GameUser& user = GameUser::Instance();
-    int64_t now = utils::CurrentSeconds();
-    if (user.lastTipTimeCount != 0 && user.lastTipTimeCount >= now) {
-        if (labTipCount) {
-            labTipCount->SetText(TimeText(user.lastTipTimeCount - now));
-        }
-        SetShown(tipStatus0, false);
-        SetShown(tipStatus1, false);
-    } else {
+    if (!ShowCoolDown()) {
         emptyTouchTime = 0;
-        if (labTipCount) {
-            labTipCount->SetText("");
-        }
         SetShown(tipStatus0, true);
         SetShown(tipStatus1, false);
     }
@@ -180,6 +220,9 @@ void GamePanel::UpdateTipStatus1() {
     SetShown(removeGo, true);
     SetShown(undoGo, true);
     SetShown(cancelGo, false);
+    // The choice was hidden when the screen translated its labels; its captions get their
+    // text now that they are shown.
+    LocalizationLabel();
     if (undoImg && Game::main) {
         undoImg->color = Game::main->undoDotList.IsSet() ? yellowActiveColor : deactiveColor;
     }
@@ -298,6 +341,7 @@ void GamePanel::OnPause() {
 void GamePanel::OnResume() {
     isEnd = false;
     UIManager* ui = UIManager::selfInstance;
+    PlaceThemeBtn();
     if (ui && ui->topPanel) {
         ui->topPanel->SwitchThemeBtn(true);
     }
@@ -379,7 +423,8 @@ engine::Coroutine GamePanel::GoToPassPanel() {
     // The phone's capture writes the bare name into the data folder, which is the same folder.
     std::filesystem::create_directories(folder, ec);
     std::filesystem::remove(path, ec);
-    e.RequestCapture(path);
+    // Written in the background: it is only read when the player shares the result.
+    e.RequestCapture(path, true);
     co_await engine::WaitSeconds{0.5};
     GameUser& user = GameUser::Instance();
     if (user.isNewGame) {
@@ -402,6 +447,7 @@ void GamePanel::ToPassPanel() {
 
 void GamePanel::GameRevive() {
     isEnd = false;
+    PlaceThemeBtn();
     if (Game::main) {
         Game::main->Revive();
     }

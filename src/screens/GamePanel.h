@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/BoardScreen.h"
 #include "engine/Coroutine.h"
 #include "engine/Math.h"
 #include "screens/BasePanel.h"
@@ -17,7 +18,7 @@ class Label;
 class SceneObject;
 }  // namespace engine
 
-class GamePanel : public BasePanel {
+class GamePanel : public BasePanel, public BoardScreen {
 public:
     // Set in the scene.
     engine::Color pinkActiveColor;
@@ -55,14 +56,19 @@ public:
     void OnCancel();
 
     // Called by the board.
-    void GameFinish();
-    void UpdateGuideHand(bool isShow, engine::Vec2 newPos);
-    void DelayNgs(float delayTim);
-    void AddScore(int64_t addNum);
-    void FinishRemove();
+    void GameFinish() override;
+    void UpdateGuideHand(bool isShow, engine::Vec2 newPos) override;
+    void DelayNgs(float delayTim) override;
+    void AddScore(int64_t addNum) override;
+    void FinishRemove() override;
+    void ResetEmptyTouchTime() override { emptyTouchTime = 0; }
+    const AdData& Ads() const override;
 
     // Called by the overlays.
     void OnResume();
+    // The theme button beside the help bar, where it covers nothing of the game screen; an
+    // overlay's card takes the button back to its corner until the game goes on.
+    void PlaceThemeBtn();
     void OnRestart();
     void OnClose();
     void GameRevive();
@@ -77,6 +83,7 @@ public:
     static std::string TimeText(int64_t seconds);
 
 protected:
+    void Created() override;
     void BeforePanelShown() override;
     void OnPanelShown() override;
     void OnPanelHidden() override;
@@ -89,5 +96,9 @@ private:
     void InvokeAds();
     void OnBackKeyEvent();
     void ShowScore();
+    void ShowPlayTime();
+    // While the helps cool down: the time left on the help button, the button's hints hidden,
+    // and true. Otherwise the time is cleared and the hints are the caller's.
+    bool ShowCoolDown();
     engine::Coroutine GoToPassPanel();
 };

@@ -31,6 +31,10 @@ void MenuPanel::FirstRun() {
         UIManager::UpdateRandomState(-1);
         user.nowTheme = engine::Engine::Current().random.Range(2, count);
     }
+    // A stored theme that is not one of the scene's themes is the first one, as in a new record.
+    if (count > 0 && (user.nowTheme < 0 || user.nowTheme >= count)) {
+        user.nowTheme = 0;
+    }
     if (BkgPanel::TodayInHolidayWindow() && !user.forceChristmas &&
         BkgPanel::TodayIsSeasonalDay()) {
         user.nowTheme = 3;

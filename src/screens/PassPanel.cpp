@@ -40,6 +40,10 @@ void SetTitleAnimator(engine::Label* title, bool on) {
 
 void PassPanel::OnPanelShown() {
     UIManager* ui = UIManager::selfInstance;
+    // Shown first: the rating overlay this screen may open at once puts it away again.
+    if (ui && ui->topPanel) {
+        ui->topPanel->SwitchThemeBtn(true);
+    }
     int64_t score = ui && ui->gamePanel ? ui->gamePanel->targetScore : 0;
     GameUser& user = GameUser::Instance();
     const Localization& loc = Localization::getInstance();
@@ -83,9 +87,6 @@ void PassPanel::OnPanelShown() {
         }
         AdOrRate();
     }
-    if (ui && ui->topPanel) {
-        ui->topPanel->SwitchThemeBtn(true);
-    }
     panel::SubscribeBackKey(this, [this] { OnBackKeyEvent(); });
 }
 
@@ -103,7 +104,8 @@ engine::Coroutine PassPanel::GrowTime() {
     co_await engine::WaitSeconds{0.2};
     AudioSystem::PlayOneShotEffect(Res::SFX_SCORE);
     for (int i = 0; i <= 60; ++i) {
-        auto shown = static_cast<int64_t>(static_cast<double>(cacheRecord * i) / 60.0);
+        // record * i / 60 without forming record * i, which overflows for the largest scores.
+        int64_t shown = cacheRecord / 60 * i + cacheRecord % 60 * i / 60;
         if (labNow) {
             labNow->SetText(engine::Clock::Grouped(shown));
         }

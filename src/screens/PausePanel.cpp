@@ -30,6 +30,7 @@ void PausePanel::OnPanelShown() {
     }
     UIManager* ui = UIManager::selfInstance;
     if (ui && ui->topPanel) {
+        ui->topPanel->UpdateThemeBtn(TopPanel::kHomeY);
         ui->topPanel->SwitchThemeBtn(true);
     }
     panel::SubscribeBackKey(this, [this] { OnBackKeyEvent(); });

@@ -6,12 +6,14 @@
 #include "engine/Graphic.h"
 #include "engine/SceneObject.h"
 #include "screens/PanelUtil.h"
+#include "screens/PassPanel.h"
+#include "screens/TopPanel.h"
+#include "screens/UIManager.h"
 
 void RatePanel::OnStar(engine::Image* img) {
     if (isEnd) {
         return;
     }
-    PlayButtonSound();
     auto it = std::find(starList.begin(), starList.end(), img);
     int k = it == starList.end() ? -1 : static_cast<int>(it - starList.begin());
     for (int i = 0; i <= k && i < static_cast<int>(starList.size()); ++i) {
@@ -39,4 +41,17 @@ void RatePanel::OnClose() {
         return;
     }
     NextFunction([this] { Object().SetActive(false); });
+}
+
+void RatePanel::OnPanelShown() {
+    if (UIManager* ui = UIManager::selfInstance; ui && ui->topPanel) {
+        ui->topPanel->SwitchThemeBtn(false);
+    }
+}
+
+void RatePanel::OnPanelHidden() {
+    UIManager* ui = UIManager::selfInstance;
+    if (ui && ui->topPanel && ui->passPanel && ui->passPanel->Object().ActiveInHierarchy()) {
+        ui->topPanel->SwitchThemeBtn(true);
+    }
 }

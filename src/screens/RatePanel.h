@@ -19,4 +19,10 @@ public:
     void OnStar(engine::Image* img);
     void AfterRate();
     void OnClose();
+
+protected:
+    // The theme button is not one of the overlay's: it steps aside while the overlay dims the
+    // result screen, and comes back with the result screen.
+    void OnPanelShown() override;
+    void OnPanelHidden() override;
 };

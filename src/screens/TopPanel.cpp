@@ -25,10 +25,8 @@ void TopPanel::OnTheme() {
     UIManager* ui = UIManager::selfInstance;
     GameUser& user = GameUser::Instance();
     int count = ui && ui->bkgPanel ? ui->bkgPanel->themeCount : 1;
-    user.nowTheme = user.nowTheme + 1;
-    if (user.nowTheme >= count) {
-        user.nowTheme = 0;
-    }
+    // The stored index may be anything: past the last theme, or outside them, it wraps to 0.
+    user.nowTheme = user.nowTheme >= 0 && user.nowTheme < count - 1 ? user.nowTheme + 1 : 0;
     if (ui && ui->bkgPanel) {
         ui->bkgPanel->SelectTheme(user.nowTheme);
     }

@@ -11,6 +11,8 @@ class SceneObject;
 
 class TopPanel : public BasePanel {
 public:
+    // The theme button's height above the bottom of the screen, in its corner.
+    static constexpr float kHomeY = 82;
     engine::Animator* themeParentAnim = nullptr;  // "AnimState" 0 shows the button, 1 hides it
     engine::SceneObject* themeIcon = nullptr;
 

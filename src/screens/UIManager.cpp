@@ -1,7 +1,6 @@
 #include "screens/UIManager.h"
 
-#include <array>
-#include <cstdlib>
+#include <initializer_list>
 
 #include "bridge/TarnAdsInstance.h"
 #include "bridge/TarnNativeInstance.h"
@@ -10,7 +9,15 @@
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "input/KeyBoardListener.h"
+#include "screens/GamePanel.h"
+#include "screens/MenuPanel.h"
+#include "screens/PassPanel.h"
+#include "screens/PausePanel.h"
+#include "screens/RatePanel.h"
+#include "screens/RevivePanel.h"
+#include "screens/SettingPanel.h"
 #include "services/InitScript.h"
+#include "services/utils.h"
 
 UIManager* UIManager::selfInstance = nullptr;
 
@@ -22,6 +29,14 @@ void UIManager::Created() {
     kbl = e.scene.FindComponent<KeyBoardListener>();
     canvas = e.scene.GetCanvas();
     selfInstance = this;
+    // Every panel's texts in the player's language from the start, as showing it would set
+    // them, so that the first showing of a panel finds its texts already rendered.
+    for (BasePanel* panel : std::initializer_list<BasePanel*>{
+             menuPanel, gamePanel, pausePanel, revivePanel, settingPanel, passPanel, ratePanel}) {
+        if (panel) {
+            panel->LocalizationLabel();
+        }
+    }
 }
 
 void UIManager::Destroyed() {
@@ -65,19 +80,5 @@ void UIManager::ButtonVisible(engine::Component& btn, bool visible) {
 }
 
 void UIManager::UpdateRandomState(int seed) {
-    engine::Engine& e = engine::Engine::Current();
-    if (seed != -1) {
-        e.random.Seed(seed);
-        return;
-    }
-    // A fresh identifier folded to 32 bits, plus the sub-second part of the local clock.
-    std::array<uint32_t, 4> id = e.NewUuid();
-    int32_t hash = static_cast<int32_t>(id[0] ^ id[1] ^ id[2] ^ id[3]);
-    // The absolute value of the lowest number does not fit; it counts as the highest.
-    int32_t part = hash == INT32_MIN ? INT32_MAX : std::abs(hash);
-    constexpr int64_t kTicksAtEpoch = 621355968000000000LL;
-    int64_t ticks = e.clock.LocalMicros() * 10 + kTicksAtEpoch;
-    int32_t sub = static_cast<int32_t>((ticks % 1000000) / 100);
-    uint32_t sum = static_cast<uint32_t>(part) + static_cast<uint32_t>(sub);
-    e.random.Seed(static_cast<int32_t>(sum));
+    utils::UpdateRandomState(seed);
 }

@@ -1,20 +1,23 @@
 #include "services/GameUser.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "core/Game.h"
+#include "engine/Clock.h"
 #include "engine/Engine.h"
-#include "engine/SceneObject.h"
-#include "pieces/Dot.h"
-#include "screens/GamePanel.h"
-#include "screens/UIManager.h"
+#include "engine/FloatText.h"
 #include "services/InitScript.h"
 #include "services/Storage.h"
 
 namespace {
+
+GameUser::BoardSnapshot& Snapshot() {
+    static GameUser::BoardSnapshot snapshot = nullptr;
+    return snapshot;
+}
 
 GameUser& Record() {
     static GameUser record;
@@ -121,14 +124,73 @@ bool Parse(const std::string& text, GameUser& out) {
     return true;
 }
 
-// The shortest decimal that reads back as the same float, as a double: 0.1f is written as 0.1,
-// not as the 17 digits of its exact double value.
-double ShortestDouble(float value) {
+// A record written by the game holds each field within its range; a value outside it (a signed
+// record from an older or faulty build) is replaced as a new record would have it, one field at
+// a time, so the rest of the record is kept. Dot levels are checked where the board is filled,
+// and the theme where the number of themes is known.
+void KeepInRange(GameUser& r) {
+    const GameUser fresh;
+    if (r.guideStep < 0) {
+        r.guideStep = fresh.guideStep;
+    }
+    if (r.bestRecord < -1) {
+        r.bestRecord = fresh.bestRecord;
+    }
+    if (r.nowTheme < 0) {
+        r.nowTheme = fresh.nowTheme;
+    }
+    if (!(r.lastTime >= 0)) {
+        r.lastTime = fresh.lastTime;
+    }
+    if (r.lastRecord < 0) {
+        r.lastRecord = fresh.lastRecord;
+    }
+    if (r.lastTipTimes < 0) {
+        r.lastTipTimes = fresh.lastTipTimes;
+    }
+    if (r.lastTipTimeCount < 0) {
+        r.lastTipTimeCount = fresh.lastTipTimeCount;
+    }
+}
+
+// "20261224T100000Z": the moment in the name of a backup entry.
+std::string Stamp(const engine::CivilTime& t) {
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    double out = value;
-    std::from_chars(buf, res.ptr, out);
+    std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02dZ", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    return buf;
+}
+
+// The entry names of every kept backup ("useInfo.bad", then "useInfo.bad.<time>").
+std::vector<std::string> BackupEntries() {
+    std::vector<std::string> out;
+    const std::string prefix = std::string("key_") + GameUser::kBackupEntry;
+    for (const std::string& key : engine::Engine::Current().prefs().Keys()) {
+        bool signature = key.size() >= 2 && key.compare(key.size() - 2, 2, "_s") == 0;
+        bool ours = key == prefix || key.rfind(prefix + ".", 0) == 0;
+        if (ours && !signature) {
+            out.push_back(key.substr(4));
+        }
+    }
     return out;
+}
+
+// Keeps `text` in a backup entry of its own, named after the moment, unless a backup already
+// holds it: a record that stays unreadable is kept once, not written again at every start.
+void KeepBackup(const std::string& text) {
+    std::vector<std::string> entries = BackupEntries();
+    for (const std::string& entry : entries) {
+        if (Storage::ReadConfig(entry, "") == text) {
+            return;
+        }
+    }
+    engine::Engine& e = engine::Engine::Current();
+    std::string base = std::string(GameUser::kBackupEntry) + "." + Stamp(e.clock.UtcNow());
+    std::string entry = base;
+    for (int n = 2; std::find(entries.begin(), entries.end(), entry) != entries.end(); ++n) {
+        entry = base + "-" + std::to_string(n);
+    }
+    Storage::WriteConfig(entry, text);
 }
 
 std::string ToJson(const GameUser& r) {
@@ -141,7 +203,7 @@ std::string ToJson(const GameUser& r) {
     j["forceChristmas"] = r.forceChristmas;
     j["version"] = r.version;
     j["lastGames"] = r.lastGames;
-    j["lastTime"] = ShortestDouble(r.lastTime);
+    j["lastTime"] = engine::ShortestDouble(r.lastTime);
     j["lastRecord"] = r.lastRecord;
     j["dateStr"] = r.dateStr;
     j["lastTipTimes"] = r.lastTipTimes;
@@ -175,16 +237,28 @@ bool GameUser::ReadFromLocal() {
         // silently throws a player's progress away. The entry "useInfo" itself is left as it is
         // until the game next saves.
         Record() = GameUser();
-        Storage::WriteConfig(kBackupEntry, text);
+        KeepBackup(text);
         engine::Engine::Current().log.Write(
             "merrow: the stored player record could not be read; a new record is used and the "
             "old text is kept under '" +
-            std::string(kBackupEntry) + "'");
+            std::string(kBackupEntry) + ".<time>'");
         return false;
     }
+    KeepInRange(parsed);
     Record() = std::move(parsed);
     Record().CheckCompatible();
     return true;
+}
+
+std::vector<std::string> GameUser::Backups() {
+    std::vector<std::string> out;
+    for (const std::string& entry : BackupEntries()) {
+        std::string text = Storage::ReadConfig(entry, "");
+        if (!text.empty()) {
+            out.push_back(std::move(text));
+        }
+    }
+    return out;
 }
 
 void GameUser::Save() {
@@ -199,34 +273,18 @@ void GameUser::CheckCompatible() {
 }
 
 void GameUser::SaveLastGameData() {
-    if (guideStep < 4) {
+    if (guideStep < kGuideSteps) {
         return;
     }
-    UIManager* ui = UIManager::selfInstance;
-    Game* game = Game::main;
-    if (!ui || !ui->gamePanel || !ui->gamePanel->Object().ActiveInHierarchy() || !game) {
+    BoardSnapshot snapshot = Snapshot();
+    if (!snapshot || !snapshot(lastGames, lastRecord, lastTime)) {
         return;
-    }
-    // A board with an empty cell (never the case when the callers run) cannot be captured; the
-    // record and the last good save are kept as they are rather than half overwritten.
-    for (int x = 0; x < game->cellSizeX; ++x) {
-        for (int y = 0; y < game->cellSizeY; ++y) {
-            if (!game->DotAt(x, y)) {
-                return;
-            }
-        }
-    }
-    lastGames.clear();
-    lastTime = 0;
-    lastRecord = 0;
-    lastRecord = ui->gamePanel->targetScore;
-    lastTime = ui->gamePanel->costTim;
-    for (int x = 0; x < game->cellSizeX; ++x) {
-        for (int y = 0; y < game->cellSizeY; ++y) {
-            lastGames.push_back(game->DotAt(x, y)->numberLevel);
-        }
     }
     Save();
+}
+
+void GameUser::SetBoardSnapshot(BoardSnapshot snapshot) {
+    Snapshot() = snapshot;
 }
 
 void GameUser::ClearLastGameData() {

@@ -4,11 +4,11 @@
 #include "bridge/Payloads.h"
 #include "bridge/TarnNative.h"
 #include "engine/Engine.h"
-#include "screens/UIManager.h"
 #include "services/AudioSystem.h"
 #include "services/GameUser.h"
 #include "services/Localization.h"
 #include "services/Storage.h"
+#include "services/utils.h"
 
 int32_t InitScript::version = 2;
 bool InitScript::isLoginGameCenter = false;
@@ -28,7 +28,7 @@ void InitScript::InitAll() {
     engine::Engine& e = engine::Engine::Current();
     e.input.multiTouchEnabled = false;
     e.platform.targetFrameRate = 60;
-    UIManager::UpdateRandomState(-1);
+    utils::UpdateRandomState(-1);
     // The store before anything that reads it; the language before TN_INIT reaches the host.
     Storage::Init(build::kStoreSalt);
     Localization::getInstance().Init();

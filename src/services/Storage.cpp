@@ -1,8 +1,8 @@
 #include "services/Storage.h"
 
-#include <openssl/evp.h>
+#include <md5.h>
 
-#include <memory>
+#include <cstdint>
 
 #include "BuildSettings.h"
 #include "engine/Engine.h"
@@ -10,10 +10,6 @@
 std::string Storage::iemi = build::kStoreSalt;
 
 namespace {
-
-struct DigestContextDeleter {
-    void operator()(EVP_MD_CTX* c) const noexcept { EVP_MD_CTX_free(c); }
-};
 
 std::string Signature(const std::string& value) {
     return Storage::md5(Storage::iemi + value + Storage::iemi);
@@ -29,20 +25,17 @@ void Storage::Init(const std::string& deviceKey) {
 }
 
 std::string Storage::md5(const std::string& input) {
-    std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> ctx(EVP_MD_CTX_new());
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), input.data(), input.size()) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) {
-        return {};
-    }
+    MD5_CTX ctx;
+    MD5Init(&ctx);
+    MD5Update(&ctx, reinterpret_cast<const uint8_t*>(input.data()), input.size());
+    uint8_t digest[MD5_DIGEST_LENGTH];
+    MD5Final(digest, &ctx);
     static const char kHex[] = "0123456789abcdef";
     std::string out;
-    out.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        out.push_back(kHex[digest[i] >> 4]);
-        out.push_back(kHex[digest[i] & 0xF]);
+    out.reserve(MD5_DIGEST_LENGTH * 2);
+    for (uint8_t byte : digest) {
+        out.push_back(kHex[byte >> 4]);
+        out.push_back(kHex[byte & 0xF]);
     }
     return out;
 }

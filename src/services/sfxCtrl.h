@@ -1,7 +1,6 @@
 #pragma once
 // One playing sound effect: plays its clip once when its object starts and takes the object away
-// after twice the clip's length. Effect objects are kept for reuse rather than destroyed, so a
-// warm game plays sounds without allocating.
+// after twice the clip's length. Effect objects are kept for reuse rather than destroyed.
 
 #include "engine/Audio.h"
 #include "engine/Component.h"

@@ -230,3 +230,50 @@ TEST(Helps, UndoDuringTheClosingWaveBringsTheMoveBack) {
     w.Seconds(1.5f);
     EXPECT_EQ(g.status, Game::PLAYSTATUS::RUN);
 }
+
+// A removal during the closing wave stops the end; undoing it brings the board without a move
+// back, and that board must end the game as any other.
+TEST(Helps, UndoOfARemovalThatLeavesNoMoveEndsTheGame) {
+    // The seeds differ in the dot the removal brings in; the first whose new dot has a move.
+    for (int seed = 1; seed < 100; ++seed) {
+        CheckedBoard w;
+        w.engine.random.Seed(seed);
+        ASSERT_TRUE(w.Lay({{0, 0}, {1, 0}}, {40, 40}));
+        Game& g = *w.game;
+        w.Drag({{0, 0}, {1, 0}});
+        ASSERT_TRUE(w.Settle());
+        // Every level once; the lowest ones around the top of column 3, where the new dot of
+        // the removal comes in.
+        std::vector<int32_t> distinct(static_cast<size_t>(g.cellSizeX * g.cellSizeY));
+        for (size_t i = 0; i < distinct.size(); ++i) {
+            distinct[i] = static_cast<int32_t>(i) + 5;
+        }
+        const Cell low[] = {{3, 5}, {2, 5}, {4, 5}, {2, 4}, {4, 4}};
+        for (int32_t l = 0; l < 5; ++l) {
+            distinct[w.Index(low[l])] = l;
+        }
+        for (int x = 0; x < g.cellSizeX; ++x) {
+            for (int y = 0; y < g.cellSizeY; ++y) {
+                w.At({x, y})->UpdateNumLevel(distinct[w.Index({x, y})]);
+            }
+        }
+        ASSERT_FALSE(g.HasMove());
+        g.CheckEnd(false);
+        ASSERT_TRUE(w.engine.scheduler.IsInvoking(&g, "GameFinish"));
+        g.TipRemove();
+        Tap(w, {3, 2}, 2);
+        ASSERT_TRUE(g.undoDotList);
+        ASSERT_TRUE(w.Settle());
+        if (!g.HasMove()) {
+            continue;
+        }
+        ASSERT_FALSE(w.engine.scheduler.IsInvoking(&g, "GameFinish"));
+        g.TipUndo();
+        EXPECT_EQ(w.Levels(), distinct);
+        ASSERT_FALSE(g.HasMove());
+        w.Seconds(2.0f);
+        EXPECT_EQ(g.status, Game::PLAYSTATUS::STOP) << "seed " << seed;
+        return;
+    }
+    FAIL() << "no seed brought a move with the removal";
+}

@@ -24,36 +24,36 @@
 #include "crash/CrashScripts.h"
 #include "engine/Engine.h"
 #include "engine/PrefStore.h"
+#include "engine/SqlitePrefStore.h"
 #include "services/GameUser.h"
 #include "services/Storage.h"
 #include "support/BoardWorld.h"
 #include "support/GameWorld.h"
+#include "support/TextFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test::Count;
+using test::ReadText;
 using Json = nlohmann::json;
 using std::chrono::milliseconds;
 
 constexpr milliseconds kRunLimit{120000};
 
-std::string ReadText(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-size_t Count(const std::string& text, const std::string& word) {
-    size_t n = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-        ++n;
+// The copies of damaged stores kept in a data folder.
+std::vector<std::string> Asides(const std::string& dataDir) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(dataDir)) {
+        if (entry.path().extension() == ".corrupt") {
+            out.push_back(entry.path().string());
+        }
     }
-    return n;
+    return out;
 }
 
 // One run of the program on a data folder, with a script; its trace, stderr and end.
@@ -308,8 +308,9 @@ TEST(CrashSafety, ADamagedStoreIsKeptAsideAndTheGameStartsWithDefaults) {
         EXPECT_EQ(first.dumps[0]["guideStep"], 0);
         EXPECT_EQ(first.dumps[0]["best"], -1);
         EXPECT_EQ(Count(first.err, "damaged"), damage.detectable ? 1u : 0u) << first.err;
-        std::string aside = program.Store() + ".corrupt";
-        EXPECT_EQ(fs::exists(aside), damage.detectable);
+        std::vector<std::string> asides = Asides(data);
+        ASSERT_EQ(asides.size(), damage.detectable ? 1u : 0u);
+        std::string aside = damage.detectable ? asides[0] : "";
         if (damage.detectable) {
             EXPECT_EQ(ReadText(aside), damaged) << "the damaged file was not kept as it was";
         }
@@ -321,6 +322,7 @@ TEST(CrashSafety, ADamagedStoreIsKeptAsideAndTheGameStartsWithDefaults) {
         if (damage.detectable) {
             EXPECT_EQ(ReadText(aside), damaged);
         }
+        EXPECT_EQ(Asides(data).size(), damage.detectable ? 1u : 0u);
     }
 }
 

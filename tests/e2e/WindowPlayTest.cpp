@@ -17,31 +17,26 @@
 
 #include "Process.h"
 #include "Shot.h"
+#include "TestFolders.h"
 #include "VirtualDisplay.h"
+#include "WindowLayout.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::Canvas;
+using e2e::kPlayButton;
+using e2e::kPrimary;
 using e2e::Millis;
+using e2e::Near;
+using e2e::Patch;
+using e2e::Px;
 using e2e::Region;
 using e2e::Rgb;
 using e2e::Shot;
 
-// The default window, 540 x 960 pixels: the canvas is 720 units wide, so a unit is 0.75 px,
-// with the origin at the window's centre and y up.
-constexpr int kWindowW = 540;
-constexpr int kWindowH = 960;
 constexpr int kCols = 7;
 constexpr int kRows = 6;
-
-struct Px {
-    int x, y;
-};
-
-Px Canvas(double ux, double uy) {
-    return {static_cast<int>(std::lround(kWindowW / 2.0 + 0.75 * ux)),
-            static_cast<int>(std::lround(kWindowH / 2.0 - 0.75 * uy))};
-}
 
 // The centre of board cell (column, row): the board sits at the canvas centre, odd columns
 // half a row higher.
@@ -55,11 +50,6 @@ Region DotPatch(int c, int r) {
     return Region::Around(p.x, p.y + 18, 5);
 }
 
-Region Patch(double ux, double uy, int half = 6) {
-    Px p = Canvas(ux, uy);
-    return Region::Around(p.x, p.y, half);
-}
-
 // A rectangle of the layout: its centre and size in canvas units.
 Region Area(double ux, double uy, double w, double h) {
     Px p = Canvas(ux - w / 2, uy + h / 2);
@@ -68,31 +58,25 @@ Region Area(double ux, double uy, double w, double h) {
 }
 
 // Where the screens show themselves, in canvas units: a bare part of a button's face.
-const Region kPlayButton = Patch(170, -80);       // menu: Play (blue)
-const Region kPauseButton = Patch(262, 364, 5);   // game: the pause button below its bars
-const Region kResumeButton = Patch(170, 300);     // pause card: Resume (green)
-const Region kReviveButton = Patch(170, -120);    // revive offer: Revive (green)
-const Region kNoThanks = Patch(0, -260);          // revive offer: "No, thanks"
-const Region kPlayAgainButton = Patch(170, -80);  // result: Play again (green)
+const Region kPauseButton = Patch(262, 364, 5);    // game: the pause button below its bars
+const Region kResumeButton = Patch(170, 300);      // pause card: Resume (green)
+const Region kReviveButton = Patch(170, -120);     // revive offer: Revive (green)
+const Region kNoThanks = Patch(0, -260);           // revive offer: "No, thanks"
+const Region kPlayAgainButton = Patch(170, -120);  // result: Play again (green)
 const Region kScoreLabel = Area(-190, 386, 280, 80);
 const Region kTimeLabel = Area(70, 386, 200, 64);
 const Region kBoard = Area(0, 0, 606, 650);
-const Region kPassTitle = Area(0, 350, 600, 110);
-const Region kPassScore = Area(0, 152, 600, 130);
+const Region kPassTitle = Area(0, 310, 600, 110);
+const Region kPassScore = Area(0, 112, 600, 130);
 const Region kNotNow = Patch(0, -160);  // rating prompt: "Not now"
 // A strip at the window's left edge that no card covers: an overlay's dimming shows there.
 const Region kEdge = {4, 300, 26, 300};
 
-const Rgb kPrimary = Rgb::FromHex(0x31A1CF);
-const Rgb kGreen = Rgb::FromHex(0x7DB548);
+const Rgb kGreen = Rgb::FromHex(0x4A8228);
 const Rgb kPaper = Rgb::FromHex(0xFFFDF7);
 
 Px Centre(const Region& r) {
     return {r.x + r.w / 2, r.y + r.h / 2};
-}
-
-bool Near(const Rgb& c, const Rgb& want) {
-    return c.Distance(want) < 40;
 }
 
 // Dots are vivid or dark; the board's background is pale.
@@ -158,19 +142,14 @@ std::string Prelude(const std::string& ready, const std::string& board = "") {
 class WindowPlay : public testing::Test {
 protected:
     void SetUp() override {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        artifacts_ = fs::path(MERROW_BUILD_DIR) / "e2e" /
-                     (std::string(info->test_suite_name()) + "." + info->name());
-        fs::remove_all(artifacts_);
-        fs::create_directories(artifacts_);
+        ASSERT_TRUE(folders_.Make(MERROW_BUILD_DIR, "merrow-e2e"));
+        artifacts_ = folders_.Artifacts();
+        root_ = folders_.Scratch();
         tools_ = e2e::Tools::Find();
         std::string missing = tools_.Missing();
         ASSERT_TRUE(missing.empty()) << "cannot run end-to-end tests, missing: " << missing;
         ASSERT_FALSE(e2e::FindProgram(MERROW_BINARY).empty())
             << "the game binary is not built: " << MERROW_BINARY;
-        std::string pattern = (fs::temp_directory_path() / "merrow-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         fs::create_directories(root_ / "home");
         dataDir_ = (root_ / "data").string();
         std::string error;
@@ -180,14 +159,7 @@ protected:
 
     void TearDown() override {
         game_.Stop();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-        // MERROW_E2E_KEEP keeps them after a pass too, to look at what a test saw.
-        if (HasFailure() || std::getenv("MERROW_E2E_KEEP")) {
-            std::printf("screenshots and logs kept in %s\n", artifacts_.c_str());
-        } else {
-            fs::remove_all(artifacts_, ec);
-        }
+        folders_.Finish(HasFailure());
     }
 
     std::vector<std::string> Env() const {
@@ -353,6 +325,7 @@ protected:
     e2e::VirtualDisplay display_;
     e2e::Child game_;
     unsigned long window_ = 0;
+    e2e::TestFolders folders_;
     fs::path artifacts_;
     fs::path root_;
     std::string dataDir_;

@@ -253,6 +253,87 @@ TEST_F(DesktopHostTest, ShareCopiesOnlyAnExistingRegularFile) {
     EXPECT_TRUE(shown.messages.empty());
 }
 
+// The names under the pictures folder can be guessed: a link planted under one is never
+// followed, and a name already taken (by a file, a link or a folder) moves the share on.
+TEST_F(DesktopHostTest, ShareNeverWritesThroughALinkNorOverAFile) {
+    fs::create_directories(ShareDir());
+    std::string victim = dataDir + "/victim.txt";
+    std::string existing = dataDir + "/existing.png";
+    std::ofstream(existing, std::ios::binary) << "keep me";
+    fs::create_symlink(victim, ShareDir() / "merrow-20261224-100000.txt");
+    fs::create_symlink(existing, ShareDir() / "merrow-20261224-100000-2.png");
+    fs::create_directories(ShareDir() / "merrow-20261224-100000-3.txt");
+    Native(TarnNative::TN_SHOWSHARE, payload::ShowShare("mine", Screenshot()));
+    EXPECT_FALSE(fs::exists(victim)) << "the share followed a planted link";
+    EXPECT_EQ(ReadFile(existing), "keep me");
+    fs::path text = ShareDir() / "merrow-20261224-100000-4.txt";
+    fs::path picture = ShareDir() / "merrow-20261224-100000-4.png";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(text)));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(picture)));
+    EXPECT_EQ(ReadFile(text), "mine\n");
+    EXPECT_EQ(ReadFile(picture), "\x89PNG picture");
+    EXPECT_FALSE(fs::exists(ShareDir() / "merrow-20261224-100000-2.txt"))
+        << "a half pair was left behind";
+}
+
+// Whatever form --lang is given in, the host answers in the form of the platform it plays.
+TEST_F(DesktopHostTest, TheLanguageOptionIsAnsweredInThePlatformsForm) {
+    using engine::PlatformKind;
+    struct Case {
+        const char* lang;
+        PlatformKind platform;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"fr_FR", PlatformKind::IOS, "fr-FR"},
+        {"fr-FR", PlatformKind::Android, "fr_FR"},
+        {"fr_FR", PlatformKind::Android, "fr_FR"},
+        {"fr-FR", PlatformKind::IOS, "fr-FR"},
+        {"fr", PlatformKind::IOS, "fr"},
+        {"ja_JP.UTF-8", PlatformKind::IOS, "ja-JP"},
+        {"zh_TW", PlatformKind::IOS, "zh-Hant-TW"},
+        {"zh-Hans-CN", PlatformKind::Android, "zh_CN"},
+        {"zh-Hant-TW", PlatformKind::IOS, "zh-Hant-TW"},
+        {"zh_hans_cn", PlatformKind::IOS, "zh-Hans-CN"},
+        {"id-ID", PlatformKind::Android, "in_ID"},
+        {"in_ID", PlatformKind::IOS, "id-ID"},
+        {"pt-br", PlatformKind::Desktop, "pt_BR"},
+    };
+    for (const Case& c : cases) {
+        Use(c.lang, c.platform);
+        std::string answer = Native(TarnNative::TN_GETLANGUAGE);
+        EXPECT_EQ(answer, c.answer) << c.lang;
+        std::string expected = c.answer;
+        EXPECT_EQ(Localization::LanguageIndex(answer, c.platform == PlatformKind::IOS),
+                  Localization::LanguageIndex(expected, c.platform == PlatformKind::IOS));
+    }
+    // French on iOS from an Android-style option is French, not the default.
+    Use("fr_FR", PlatformKind::IOS);
+    EXPECT_EQ(Localization::LanguageIndex(Native(TarnNative::TN_GETLANGUAGE), true), 1);
+}
+
+TEST_F(DesktopHostTest, TheAnalyticsLogKeepsItsLatestEventsWithinItsLimit) {
+    desktop->SetAnalyticsLimit(2000);
+    for (int i = 0; i < 300; ++i) {
+        Ads(TarnAds::TA_ADD_UM_EVENT, "event" + std::to_string(i));
+        ASSERT_LE(fs::file_size(desktop->AnalyticsLogPath()), 2000u) << i;
+    }
+    std::istringstream lines(ReadFile(desktop->AnalyticsLogPath()));
+    std::string line;
+    std::vector<std::string> payloads;
+    while (std::getline(lines, line)) {
+        nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << "a line cut in two: " << line;
+        payloads.push_back(j["payload"]);
+    }
+    ASSERT_GE(payloads.size(), 10u);
+    EXPECT_EQ(payloads.back(), "event299");
+    // The kept events are the latest ones, in order.
+    for (size_t i = 0; i < payloads.size(); ++i) {
+        EXPECT_EQ(payloads[i], "event" + std::to_string(300 - payloads.size() + i));
+    }
+}
+
 TEST_F(DesktopHostTest, TheSharedFolderFollowsThePicturesSetting) {
     struct Case {
         Env env;

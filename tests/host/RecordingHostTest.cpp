@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HostTrace.h"
 #include "bridge/TarnNativeInstance.h"
 #include "engine/SceneObject.h"
 #include "host/RecordingHost.h"
@@ -61,6 +62,35 @@ TEST(RecordingHost, HandsOutTheCallsSinceTheLastTake) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].code, 3);
     EXPECT_EQ(h.Calls().size(), 3u);
+}
+
+// A long run keeps only the latest calls; what is handed out since the last take stays right.
+class RecordingHostBound : public ServiceFixture {};
+
+TEST_F(RecordingHostBound, KeepsTheLatestCallsAndHandsOutTheNewOnes) {
+    const size_t limit = host::RecordingHost::kCallLimit;
+    size_t seen = 0;
+    for (int round = 0; round < 5; ++round) {
+        for (size_t i = 0; i < limit; ++i) {
+            host->Invoke("_invokeNative", static_cast<int>(round * limit + i), "");
+        }
+        EXPECT_LE(host->Calls().size(), limit);
+        // The trace of the run takes the calls made since its last dump.
+        host->Invoke("_invokeAds", -1, "");
+        host->Invoke("_invokeAds", -2, "");
+        std::vector<host::RecordingHost::Call> taken = host->TakeNewCalls();
+        EXPECT_LE(taken.size(), limit);
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(taken.back().code, -2);
+        std::vector<app::HostTraceCall> traced = app::TakeHostCalls(E(), seen);
+        ASSERT_FALSE(traced.empty());
+        EXPECT_EQ(traced.back().code, -2);
+        EXPECT_EQ(traced[traced.size() - 2].code, -1);
+        EXPECT_TRUE(app::TakeHostCalls(E(), seen).empty());
+        EXPECT_TRUE(host->TakeNewCalls().empty());
+    }
+    EXPECT_EQ(host->Calls().back().code, -2);
+    EXPECT_EQ(host->Dropped() + host->Calls().size(), 5 * (limit + 2));
 }
 
 class RecordingHostLog : public ServiceFixture {};

@@ -129,15 +129,22 @@ TEST_F(Playing, RestartStartsAFreshGame) {
 }
 
 TEST_F(Playing, FastPressesNeverShowTwoScreensOrStartTwoGames) {
-    w->Run(
-        "click GamePanel.OnPause\nclick PausePanel.OnBack\nclick PausePanel.OnBack\nseconds 1\n");
+    // The second press comes while the pause overlay leaves: it does nothing, so a script's
+    // click of it is refused.
+    w->Run("click GamePanel.OnPause\nclick PausePanel.OnBack\n");
+    EXPECT_NE(w->RunExpectingError("click PausePanel.OnBack\n").find("does nothing"),
+              std::string::npos);
+    w->Run("seconds 1\n");
     auto d = w->Dump();
     EXPECT_TRUE(Shows(d, "MenuPanel"));
     EXPECT_FALSE(Shows(d, "GamePanel"));
     EXPECT_FALSE(Shows(d, "PausePanel"));
     // Two presses of start within the switch: one switch, one game.
     auto levelsBefore = GameUser::Instance().lastGames;
-    w->Run("click MenuPanel.OnStart\nclick MenuPanel.OnStart\nseconds 0.05\nback\nseconds 1.5\n");
+    w->Run("click MenuPanel.OnStart\n");
+    EXPECT_NE(w->RunExpectingError("click MenuPanel.OnStart\n").find("does nothing"),
+              std::string::npos);
+    w->Run("seconds 0.05\nback\nseconds 1.5\n");
     d = w->Dump();
     EXPECT_FALSE(Shows(d, "MenuPanel"));
     EXPECT_TRUE(Shows(d, "GamePanel"));

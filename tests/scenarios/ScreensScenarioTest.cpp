@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "Boards.h"
 #include "BuildSettings.h"
 #include "bridge/TarnAds.h"
 #include "bridge/TarnNative.h"
+#include "engine/Graphic.h"
+#include "screens/GamePanel.h"
 #include "screens/MenuPanel.h"
+#include "screens/PassPanel.h"
 #include "services/GameUser.h"
 #include "services/utils.h"
 #include "support/GameWorld.h"
@@ -158,7 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A returning player who never chose gets a drawn theme from 2 on.
         ThemeCase{"2026-11-10T10:00:00", 100, false, false, 0, -1, false},
         // Switching during a holiday season once keeps the seasonal theme away for good.
-        ThemeCase{"2027-12-24T10:00:00", 100, true, true, 1, 1, false}));
+        ThemeCase{"2027-12-24T10:00:00", 100, true, true, 1, 1, false},
+        // A stored theme that is not one of the themes is the first theme.
+        ThemeCase{"2026-11-10T10:00:00", 100, true, false, 6, 0, false},
+        ThemeCase{"2026-11-10T10:00:00", 100, true, false, 2147483647, 0, false}));
 
 TEST(Themes, ThemeButtonCyclesAndRemembersAHolidayChoice) {
     test::GameWorld w({.clock = "2026-12-23T10:00:00"});
@@ -170,6 +180,107 @@ TEST(Themes, ThemeButtonCyclesAndRemembersAHolidayChoice) {
     EXPECT_TRUE(GameUser::Instance().forceTheme);
     EXPECT_EQ(Payloads(w, "ads", TarnAds::TA_ADD_UM_EVENT),
               (std::vector<std::string>{"theme4", "theme5", "theme0"}));
+}
+
+// Whatever the record holds, the theme button goes to a theme: the next one, or the first.
+TEST(Themes, ThemeButtonFromAThemeOutOfRangeGoesToTheFirst) {
+    test::GameWorld w({.clock = "2026-11-10T10:00:00"});
+    w.Run("frames 2\n");
+    for (int32_t stored : {INT32_MAX, 6, -1, INT32_MIN}) {
+        GameUser::Instance().nowTheme = stored;
+        w.Run("click TopPanel.OnTheme\n");
+        EXPECT_EQ(w.Dump()["theme"], 0) << stored;
+    }
+    w.Run("click TopPanel.OnTheme\n");
+    EXPECT_EQ(w.Dump()["theme"], 1);
+}
+
+// The digits of a grouped number ("9,223,372,..." in any language's separators).
+uint64_t Digits(const std::string& text) {
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            v = v * 10 + static_cast<uint64_t>(c - '0');
+        }
+    }
+    return v;
+}
+
+// The result screen counts up to the final score in 60 steps, for any score the game can hold.
+TEST(ResultScreen, TheCountUpShowsRightValuesUpToTheLargestScore) {
+    for (int64_t score : {int64_t{59}, int64_t{150000000000000000}, INT64_MAX}) {
+        SCOPED_TRACE(score);
+        auto w = StartGame();
+        GameUser::Instance().isNewGame = false;
+        auto* game = w->Engine().scene.FindComponent<GamePanel>();
+        auto* pass = w->Engine().scene.FindComponent<PassPanel>();
+        ASSERT_TRUE(game && pass && pass->labNow);
+        game->targetScore = score;
+        game->nowScore = score;
+        w->Run(BoardCommand(NoMoveBoard(true)));
+        std::vector<uint64_t> shown;
+        for (int frame = 0; frame < 600 && (shown.empty() || shown.back() != uint64_t(score));
+             ++frame) {
+            w->Run("frames 1\n");
+            if (pass->Object().ActiveInHierarchy() && !pass->labNow->Text().empty()) {
+                uint64_t v = Digits(pass->labNow->Text());
+                if (shown.empty() || shown.back() != v) {
+                    shown.push_back(v);
+                }
+            }
+        }
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), uint64_t(score));
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+        // Half-way shows half the score.
+        if (score >= 60) {
+            auto half = std::find_if(shown.begin(), shown.end(),
+                                     [&](uint64_t v) { return v >= uint64_t(score) / 2; });
+            ASSERT_NE(half, shown.end());
+            EXPECT_EQ(*half, uint64_t(score) / 60 * 30 + uint64_t(score) % 60 * 30 / 60);
+        }
+    }
+}
+
+// What a player reads on the game screen, through the trace's list of drawn labels.
+bool Reads(const nlohmann::json& dump, const std::string& text) {
+    for (const auto& l : dump["labels"]) {
+        if (l == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(HelpChoice, ReadsInThePlayersLanguageAndAWaitingHelpLooksIt) {
+    auto w = StartGame({.language = "fr_FR"});
+    w->Run("click GamePanel.OnTips\nframes 2\n");
+    nlohmann::json d = w->Dump();
+    for (const char* text : {"Indice", "Retirer", "Défaire"}) {
+        EXPECT_TRUE(Reads(d, text)) << text << " in " << d["labels"].dump();
+    }
+    EXPECT_FALSE(Reads(d, "Undo"));
+    // After a help, the button waits out its cool-down in the waiting colour, its time shown.
+    w->Run("click GamePanel.OnLight\nseconds 1\n");
+    d = w->Dump();
+    EXPECT_TRUE(Reads(d, "00:30")) << d["labels"].dump();
+    auto* panel = w->Engine().scene.FindComponent<GamePanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->tipImg->color.Rgb24(), panel->deactiveColor.Rgb24());
+    w->Run("seconds 31\n");
+    EXPECT_EQ(panel->tipImg->color.Rgb24(), panel->pinkActiveColor.Rgb24());
+}
+
+TEST(Rating, AStarIsSilent) {
+    auto w = StartGame();
+    // The first result screen asks for a rating.
+    w->Run(BoardCommand(NoMoveBoard(true)) + "seconds 2.6\nclick RevivePanel.OnClose\nseconds 3\n");
+    ASSERT_TRUE(test::Shows(w->Dump(), "RatePanel"));
+    w->Run("click RatePanel.OnStar.3\nframes 2\n");
+    nlohmann::json d = w->Dump();
+    for (const auto& s : d["sounds"]) {
+        EXPECT_NE(s, "btn");
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "BuildSettings.h"
 #include "engine/SceneObject.h"
+#include "engine/SqlitePrefStore.h"
 #include "services/AudioSystem.h"
 #include "services/Storage.h"
 #include "support/ServiceFixture.h"

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "BuildSettings.h"
+#include "engine/SqlitePrefStore.h"
 #include "services/GameUser.h"
 #include "services/Storage.h"
 #include "support/ServiceFixture.h"
@@ -146,7 +148,8 @@ TEST_F(GameUserTest, ASignedRecordThatIsNotARecordIsKeptAsideAndANewOneUsed) {
         GameUser::SetInstance(FullRecord());
         EXPECT_FALSE(GameUser::ReadFromLocal()) << text;
         ExpectSameRecord(GameUser::Instance(), GameUser());
-        EXPECT_EQ(Storage::ReadConfig(GameUser::kBackupEntry, "<none>"), text);
+        std::vector<std::string> kept = GameUser::Backups();
+        EXPECT_NE(std::find(kept.begin(), kept.end(), text), kept.end()) << text;
         EXPECT_EQ(StoredRecord(), text) << "the stored text stays until the next save";
         // The game goes on with the new record, and the next save replaces the bad one.
         GameUser::Instance().bestRecord = 5;
@@ -154,6 +157,69 @@ TEST_F(GameUserTest, ASignedRecordThatIsNotARecordIsKeptAsideAndANewOneUsed) {
         GameUser::ResetState();
         EXPECT_TRUE(GameUser::ReadFromLocal()) << text;
         EXPECT_EQ(GameUser::Instance().bestRecord, 5) << text;
+    }
+}
+
+TEST_F(GameUserTest, AnUnreadableRecordIsKeptOnceAndEachOtherOneBesideIt) {
+    Storage::WriteConfig(Storage::TypeInfos, "{\"guideStep\":\"first\"}");
+    EXPECT_FALSE(GameUser::ReadFromLocal());
+    auto entries = store->Raw();
+    // A second start with the same unreadable record changes nothing.
+    EXPECT_FALSE(GameUser::ReadFromLocal());
+    EXPECT_EQ(store->Raw(), entries);
+    EXPECT_EQ(GameUser::Backups(), std::vector<std::string>{"{\"guideStep\":\"first\"}"});
+
+    // Another unreadable record, in the same second: a backup of its own beside the first.
+    Storage::WriteConfig(Storage::TypeInfos, "{\"guideStep\":\"second\"}");
+    EXPECT_FALSE(GameUser::ReadFromLocal());
+    std::vector<std::string> kept = GameUser::Backups();
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"{\"guideStep\":\"first\"}",
+                                              "{\"guideStep\":\"second\"}"}));
+}
+
+// A signed record with one value outside its field's range: that value becomes the one of a new
+// record, every other field is kept as stored.
+TEST_F(GameUserTest, AValueOutOfRangeIsReplacedAndTheRestOfTheRecordKept) {
+    struct Case {
+        const char* stored;
+        const char* replaced;
+        void (*expect)(GameUser&);
+    };
+    const Case cases[] = {
+        {"\"guideStep\":4", "\"guideStep\":-1", [](GameUser& r) { r.guideStep = 0; }},
+        {"\"guideStep\":4", "\"guideStep\":-2147483648", [](GameUser& r) { r.guideStep = 0; }},
+        {"\"bestRecord\":123456789012", "\"bestRecord\":-2",
+         [](GameUser& r) { r.bestRecord = -1; }},
+        {"\"bestRecord\":123456789012", "\"bestRecord\":-9223372036854775808",
+         [](GameUser& r) { r.bestRecord = -1; }},
+        {"\"nowTheme\":3", "\"nowTheme\":-1", [](GameUser& r) { r.nowTheme = 0; }},
+        {"\"lastTime\":12.5", "\"lastTime\":-0.5", [](GameUser& r) { r.lastTime = 0; }},
+        {"\"lastRecord\":77", "\"lastRecord\":-1", [](GameUser& r) { r.lastRecord = 0; }},
+        {"\"lastTipTimes\":2", "\"lastTipTimes\":-3", [](GameUser& r) { r.lastTipTimes = 0; }},
+        {"\"lastTipTimeCount\":1700000000", "\"lastTipTimeCount\":-1",
+         [](GameUser& r) { r.lastTipTimeCount = 0; }},
+        // The edges of the ranges are values like any other.
+        {"\"bestRecord\":123456789012", "\"bestRecord\":-1",
+         [](GameUser& r) { r.bestRecord = -1; }},
+        {"\"guideStep\":4", "\"guideStep\":2147483647",
+         [](GameUser& r) { r.guideStep = 2147483647; }},
+    };
+    GameUser::SetInstance(FullRecord());
+    GameUser::Save();
+    const std::string full = StoredRecord();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replaced);
+        std::string text = full;
+        size_t at = text.find(c.stored);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(c.stored).size(), c.replaced);
+        Storage::WriteConfig(Storage::TypeInfos, text);
+        GameUser::ResetState();
+        ASSERT_TRUE(GameUser::ReadFromLocal());
+        GameUser expected = FullRecord();
+        c.expect(expected);
+        ExpectSameRecord(GameUser::Instance(), expected);
     }
 }
 

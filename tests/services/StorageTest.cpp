@@ -90,6 +90,24 @@ TEST_F(StorageTest, WriteSignsTheValueInOneSet) {
     EXPECT_EQ(Storage::ReadConfig(Storage::TypeSound, "false"), "true");
 }
 
+TEST_F(StorageTest, EntriesSignedByEarlierBuildsStillRead) {
+    // Signatures written before the digest library changed, pinned as text: a store kept by an
+    // earlier build must read the same after any change of how MD5 is computed.
+    if (Salt() != "m3rr0w-s4lt-2026x") {
+        GTEST_SKIP() << "pinned for the default store salt";
+    }
+    prefs->Raw()["key_version"] = "1.0";
+    prefs->Raw()["key_version_s"] = "cf6902f803f5fa969771f766d59c84de";
+    prefs->Raw()["key_sound"] = "true";
+    prefs->Raw()["key_sound_s"] = "d91533aece0525cee4ba261c4aa206b4";
+    Storage::Init(Salt());
+    EXPECT_TRUE(prefs->sets.empty()) << "the pinned version entry reads as valid";
+    EXPECT_EQ(Storage::ReadConfig(Storage::TypeSound, "false"), "true");
+    // Several blocks and bytes above 0x7F, as a long record with accented names has.
+    EXPECT_EQ(Storage::md5(std::string(1000, 'a') + "\xC3\xA9"),
+              "c715ebf917476103ac486d8569e5105c");
+}
+
 TEST_F(StorageTest, TamperedEntriesReadAsTheDefault) {
     struct Case {
         const char* what;

@@ -71,6 +71,10 @@ public:
         EXPECT_FALSE(runner_->ExecuteText(script, error));
         return error;
     }
+    // Runs script commands that may fail; false with the reason.
+    bool TryRun(const std::string& script, std::string& error) {
+        return runner_->ExecuteText(script, error);
+    }
     nlohmann::json Dump() { return nlohmann::json::parse(runner_->DumpLine()); }
 
 private:

@@ -1,9 +1,9 @@
 #include "ParamTable.h"
 
-#include <charconv>
 #include <cstdint>
 
 #include "bridge/AdData.h"
+#include "engine/ParseWhole.h"
 
 namespace {
 
@@ -37,12 +37,6 @@ const Field* Find(const std::string& name) {
     return nullptr;
 }
 
-bool ParseInt(const std::string& s, int32_t& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return !s.empty() && ec == std::errc() && p == end;
-}
-
 }  // namespace
 
 bool ParamTable::Check(const ParamOverride& p, std::string& error) {
@@ -59,7 +53,7 @@ bool ParamTable::Check(const ParamOverride& p, std::string& error) {
         return true;
     }
     int32_t v;
-    if (!ParseInt(p.value, v)) {
+    if (!engine::ParseWhole(p.value, v)) {
         error = "parameter " + p.name + " takes a 32-bit whole number, not '" + p.value + "'";
         return false;
     }
@@ -75,7 +69,7 @@ void ParamTable::Apply(const ParamOverride& p, AdData& data) {
         data.*(f->flag) = p.value == "true";
     } else {
         int32_t v = 0;
-        ParseInt(p.value, v);
+        engine::ParseWhole(p.value, v);
         data.*(f->number) = v;
     }
 }

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "ParamTable.h"
+#include "core/Game.h"
 
 namespace {
 
@@ -119,7 +120,8 @@ void RunSummary::Print(std::FILE* out, const SimSettings& settings,
     Uses(out, "undo", results, &GameResult::undos);
     std::fprintf(out, "%-16s", "highest dot");
     for (const auto& [level, count] : levels) {
-        std::fprintf(out, " %s: %.1f%%", Grouped(int64_t{2} << std::clamp(level, 0, 61)).c_str(),
+        std::fprintf(out, " %s: %.1f%%",
+                     Grouped(int64_t{2} << std::clamp(level, 0, Game::kMaxLevel)).c_str(),
                      100.0 * static_cast<double>(count) / n);
     }
     std::fprintf(out, "\n");

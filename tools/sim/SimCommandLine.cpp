@@ -1,18 +1,11 @@
 #include "SimCommandLine.h"
 
-#include <charconv>
 #include <cstdint>
 
 #include "ParamTable.h"
+#include "engine/ParseWhole.h"
 
 namespace {
-
-template <typename T>
-bool ParseNumber(const std::string& s, T& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return !s.empty() && ec == std::errc() && p == end;
-}
 
 // The results of a run are kept in memory, one record a game.
 constexpr int64_t kMaxGames = 1000000;
@@ -57,12 +50,12 @@ bool SimCommandLine::Parse(const std::vector<std::string>& args, SimSettings& ou
         }
         const std::string& v = args[++i];
         if (a == "--games") {
-            if (!ParseNumber(v, out.games) || out.games < 1 || out.games > kMaxGames) {
+            if (!engine::ParseWhole(v, out.games) || out.games < 1 || out.games > kMaxGames) {
                 error = "--games takes a whole number from 1 to 1000000, not '" + v + "'";
                 return false;
             }
         } else if (a == "--seed") {
-            if (!ParseNumber(v, out.seed)) {
+            if (!engine::ParseWhole(v, out.seed)) {
                 error = "--seed takes a 32-bit whole number, not '" + v + "'";
                 return false;
             }
@@ -89,7 +82,7 @@ bool SimCommandLine::Parse(const std::vector<std::string>& args, SimSettings& ou
             }
             out.params.push_back(p);
         } else if (a == "--jobs") {
-            if (!ParseNumber(v, out.jobs) || out.jobs < 1 || out.jobs > 64) {
+            if (!engine::ParseWhole(v, out.jobs) || out.jobs < 1 || out.jobs > 64) {
                 error = "--jobs takes a whole number from 1 to 64, not '" + v + "'";
                 return false;
             }

@@ -209,7 +209,7 @@ void SimGame::TakeRemove() {
 }
 
 GameResult SimGame::Play() {
-    GameUser::Instance().guideStep = 4;
+    GameUser::Instance().guideStep = GameUser::kGuideSteps;
     Run("frames 30\nclick MenuPanel.OnStart\n");
     UIManager* ui = UIManager::selfInstance;
     while (true) {

@@ -31,11 +31,34 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
 }  // namespace
 
 FontLibrary::FontLibrary(Log& log) : log_(log) {
-    fcReady_ = FcInit() == FcTrue;
+#ifndef MERROW_BUNDLED_FONTS
+    // Only fontconfig's part: FreeType's library is shared by every font of the process and
+    // is used from the drawing thread alone, so the faces are opened there (well under a
+    // millisecond each).
+    auto load = [this] {
+        fcReady_ = FcInit() == FcTrue;
+        for (bool bold : {false, true}) {
+            Find(Script::Latin, bold);
+        }
+    };
+#ifdef MERROW_NO_THREADS
+    load();
+#else
+    // Nothing else touches the faces until Ready() has joined this thread.
+    loader_ = std::thread(load);
+#endif
+#endif
 }
 
 FontLibrary::~FontLibrary() {
+    Ready();
     open_.clear();
+}
+
+void FontLibrary::Ready() {
+    if (loader_.joinable()) {
+        loader_.join();
+    }
 }
 
 FontLibrary::Script FontLibrary::Classify(std::string_view text) {
@@ -66,6 +89,17 @@ const FontLibrary::Face* FontLibrary::Find(Script script, bool bold) {
         return it->second.file.empty() ? nullptr : &it->second;
     }
     Face face;
+#ifdef MERROW_BUNDLED_FONTS
+    // The browser build carries its own fonts, cut down to the characters of the text table:
+    // DejaVu Sans for Latin and Cyrillic, WenQuanYi Micro Hei for Japanese, Korean and Chinese.
+    std::string dir = MERROW_BUNDLED_FONTS;
+    if (script == Script::Latin) {
+        face.file = dir + (bold ? "/latin-bold.ttf" : "/latin.ttf");
+        face.hasBold = bold;
+    } else {
+        face.file = dir + "/cjk.ttf";
+    }
+#else
     if (fcReady_) {
         std::string query;
         uint32_t probe = 0;
@@ -109,11 +143,16 @@ const FontLibrary::Face* FontLibrary::Find(Script script, bool bold) {
                     face.index = index;
                     int weight = FC_WEIGHT_REGULAR;
                     FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight);
-                    face.hasBold = weight >= FC_WEIGHT_BOLD;
+                    // fontconfig answers a bold request with a regular file it would
+                    // embolden itself; SDL_ttf does not, so such a face is emboldened here.
+                    FcBool embolden = FcFalse;
+                    FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden);
+                    face.hasBold = weight >= FC_WEIGHT_BOLD && embolden != FcTrue;
                 }
             }
         }
     }
+#endif
     if (face.file.empty()) {
         log_.WarnOnce("font" + key, "merrow: no font found for '" + key +
                                         "' text (looked up through fontconfig); such labels "
@@ -144,16 +183,34 @@ TTF_Font* FontLibrary::Open(const Face& face, bool synthBold) {
     return raw;
 }
 
-TTF_Font* FontLibrary::Get(std::string_view text, int pixels, bool bold) {
+TTF_Font* FontLibrary::FontFor(std::string_view text, bool bold) {
+    Ready();
     Script script = Classify(text);
     const Face* face = Find(script, bold);
     if (!face && script != Script::Latin) {
         face = Find(Script::Latin, bold);
     }
-    if (!face) {
-        return nullptr;
+    return face ? Open(*face, bold && !face->hasBold) : nullptr;
+}
+
+int FontLibrary::MissingGlyphs(std::string_view text, bool bold) {
+    TTF_Font* font = FontFor(text, bold);
+    int missing = 0;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = NextCodepoint(text, i);
+        // Spaces and line breaks draw nothing of their own.
+        if (cp <= 0x20 || cp == 0x3000) {
+            continue;
+        }
+        if (!font || !TTF_GlyphIsProvided32(font, cp)) {
+            ++missing;
+        }
     }
-    TTF_Font* font = Open(*face, bold && !face->hasBold);
+    return missing;
+}
+
+TTF_Font* FontLibrary::Get(std::string_view text, int pixels, bool bold) {
+    TTF_Font* font = FontFor(text, bold);
     if (!font) {
         return nullptr;
     }

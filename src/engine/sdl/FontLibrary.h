@@ -1,13 +1,17 @@
 #pragma once
 // Fonts for labels: a font that covers the script of the text is found through fontconfig
 // (Latin and Cyrillic from DejaVu Sans, Japanese, Korean and Chinese from a CJK font such as
-// WenQuanYi Micro Hei), opened once and resized as labels need.
+// WenQuanYi Micro Hei), opened once and resized as labels need. Loading fontconfig's
+// configuration and finding the Latin faces take milliseconds, so they happen on a thread from
+// construction; the first label waits for it if it is not done.
 
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "engine/sdl/SdlHandles.h"
+#include "engine/sdl/Threading.h"
 
 namespace engine {
 class Log;
@@ -28,6 +32,9 @@ public:
 
     // The font for `text` at `pixels`, or null when no font is found at all (reported once).
     TTF_Font* Get(std::string_view text, int pixels, bool bold);
+    // How many of `text`'s visible characters the font chosen for it has no glyph for (drawn as
+    // empty boxes).
+    int MissingGlyphs(std::string_view text, bool bold);
 
 private:
     struct Face {
@@ -38,13 +45,20 @@ private:
     enum class Script { Latin, Japanese, Korean, Han };
     static Script Classify(std::string_view text);
     const Face* Find(Script script, bool bold);
+    // The open font for `text`, at whatever size it was last used.
+    TTF_Font* FontFor(std::string_view text, bool bold);
     TTF_Font* Open(const Face& face, bool synthBold);
+    // Waits for the thread that loads fontconfig and finds the Latin faces.
+    void Ready();
 
     Log& log_;
     std::string languageHint_;
     std::map<std::string, Face> faces_;
     std::map<std::string, FontPtr> open_;
+#ifndef MERROW_BUNDLED_FONTS
     bool fcReady_ = false;
+#endif
+    std::thread loader_;
 };
 
 }  // namespace engine::sdl

@@ -1,11 +1,79 @@
 #include "engine/sdl/SdlAudio.h"
 
+#include <SDL_mixer.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <type_traits>
 
 namespace engine::sdl {
 
 namespace {
+
+// SDL_mixer's entry points. On the desktop the library is loaded when the sound opens, off the
+// path to the first frame; the browser's build links it.
+struct Mixer {
+    int (*OpenAudio)(int, Uint16, int, int) = nullptr;
+    int (*AllocateChannels)(int) = nullptr;
+    Mix_Chunk* (*LoadWAV_RW)(SDL_RWops*, int) = nullptr;
+    int (*PlayChannelTimed)(int, Mix_Chunk*, int, int) = nullptr;
+    int (*HaltChannel)(int) = nullptr;
+    void (*FreeChunk)(Mix_Chunk*) = nullptr;
+    void (*CloseAudio)() = nullptr;
+
+    // Set once by the opening thread before the device is marked ready; read after that.
+    bool Load(std::string& error) {
+        if (OpenAudio) {
+            return true;
+        }
+#ifdef __EMSCRIPTEN__
+        (void)error;
+        OpenAudio = Mix_OpenAudio;
+        AllocateChannels = Mix_AllocateChannels;
+        LoadWAV_RW = Mix_LoadWAV_RW;
+        PlayChannelTimed = Mix_PlayChannelTimed;
+        HaltChannel = Mix_HaltChannel;
+        FreeChunk = Mix_FreeChunk;
+        CloseAudio = Mix_CloseAudio;
+        return true;
+#else
+#if defined(_WIN32)
+        const char* name = "SDL2_mixer.dll";
+#elif defined(__APPLE__)
+        const char* name = "libSDL2_mixer-2.0.0.dylib";
+#else
+        const char* name = "libSDL2_mixer-2.0.so.0";
+#endif
+        // Kept loaded for the rest of the run: chunks and the device live in it.
+        void* lib = SDL_LoadObject(name);
+        if (!lib) {
+            error = std::string("cannot load SDL_mixer: ") + SDL_GetError();
+            return false;
+        }
+        auto get = [&](auto& fn, const char* symbol) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)> >(
+                SDL_LoadFunction(lib, symbol));
+            return fn != nullptr;
+        };
+        if (!get(OpenAudio, "Mix_OpenAudio") || !get(AllocateChannels, "Mix_AllocateChannels") ||
+            !get(LoadWAV_RW, "Mix_LoadWAV_RW") || !get(PlayChannelTimed, "Mix_PlayChannelTimed") ||
+            !get(HaltChannel, "Mix_HaltChannel") || !get(FreeChunk, "Mix_FreeChunk") ||
+            !get(CloseAudio, "Mix_CloseAudio")) {
+            error = std::string("SDL_mixer lacks a function: ") + SDL_GetError();
+            OpenAudio = nullptr;
+            return false;
+        }
+        return true;
+#endif
+    }
+};
+
+// The one table of the process, as the library is loaded once for it.
+Mixer& Api() {
+    static Mixer mixer;
+    return mixer;
+}
 
 // Effects overlap freely; this many can sound at once.
 constexpr int kChannels = 48;
@@ -39,38 +107,99 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string& error) {
         error = "no sound card or sound server found";
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = SDL_GetError();
-        return nullptr;
-    }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        error = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
-    Mix_AllocateChannels(kChannels);
     return std::unique_ptr<SdlAudio>(new SdlAudio());
 }
 
+void SdlAudio::Start() {
+    if (started_) {
+        return;
+    }
+    started_ = true;
+#ifdef MERROW_NO_THREADS
+    OpenDevice();
+#else
+    opener_ = std::thread([this] { OpenDevice(); });
+#endif
+}
+
+void SdlAudio::OpenDevice() {
+    std::string error;
+    if (Api().Load(error)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+        } else if (Api().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            error = SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "merrow: no audio device (%s); playing without sound\n",
+                     error.c_str());
+        return;
+    }
+    Api().AllocateChannels(kChannels);
+    opened_ = true;
+    // The clips asked for meanwhile, loaded without holding the lock, so that asking for one
+    // more never waits; once caught up, later clips load where they are asked for.
+    for (;;) {
+        std::string path;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (chunks_.size() == paths_.size()) {
+                ready_.store(true, std::memory_order_release);
+                return;
+            }
+            path = paths_[chunks_.size()];
+        }
+        // A clip that cannot be read stays silent; its handle keeps its place.
+        ChunkPtr chunk = LoadChunk(path);
+        std::lock_guard<std::mutex> lock(mutex_);
+        chunks_.push_back(std::move(chunk));
+    }
+}
+
+bool SdlAudio::WaitUntilOpen() {
+    if (opener_.joinable()) {
+        opener_.join();
+    }
+    return ready_.load(std::memory_order_acquire);
+}
+
 SdlAudio::~SdlAudio() {
-    Mix_HaltChannel(-1);
+    WaitUntilOpen();
+    if (!opened_) {
+        return;
+    }
+    Api().HaltChannel(-1);
     chunks_.clear();
-    Mix_CloseAudio();
+    Api().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const noexcept {
+    Api().FreeChunk(chunk);
+}
+
+SdlAudio::ChunkPtr SdlAudio::LoadChunk(const std::string& path) {
+    return ChunkPtr(Api().LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1));
+}
+
 int SdlAudio::Load(const std::string& path) {
-    ChunkPtr chunk(Mix_LoadWAV(path.c_str()));
-    if (!chunk) {
-        return -1;
+    std::lock_guard<std::mutex> lock(mutex_);
+    paths_.push_back(path);
+    if (ready_.load(std::memory_order_acquire)) {
+        chunks_.push_back(LoadChunk(path));
     }
-    chunks_.push_back(std::move(chunk));
-    return static_cast<int>(chunks_.size()) - 1;
+    return static_cast<int>(paths_.size()) - 1;
 }
 
 void SdlAudio::Play(int handle) {
-    if (handle >= 0 && handle < static_cast<int>(chunks_.size())) {
-        Mix_PlayChannel(-1, chunks_[handle].get(), 0);
+    if (!ready_.load(std::memory_order_acquire)) {
+        return;
+    }
+    // Once ready, the chunks only grow on this thread (Load), so no lock is needed to read.
+    if (handle >= 0 && handle < static_cast<int>(chunks_.size()) && chunks_[handle]) {
+        Api().PlayChannelTimed(-1, chunks_[handle].get(), 0, -1);
     }
 }
 

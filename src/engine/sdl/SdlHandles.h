@@ -1,10 +1,11 @@
 #pragma once
-// Move-only owners of the SDL, SDL_ttf, SDL_mixer and fontconfig handles the back end keeps.
+// Move-only owners of the SDL, SDL_ttf and fontconfig handles the back end keeps.
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#ifndef MERROW_BUNDLED_FONTS
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <memory>
 #include <utility>
@@ -26,24 +27,24 @@ struct SurfaceDeleter {
 struct FontDeleter {
     void operator()(TTF_Font* f) const noexcept { TTF_CloseFont(f); }
 };
-struct ChunkDeleter {
-    void operator()(Mix_Chunk* c) const noexcept { Mix_FreeChunk(c); }
-};
+#ifndef MERROW_BUNDLED_FONTS
 struct FcPatternDeleter {
     void operator()(FcPattern* p) const noexcept { FcPatternDestroy(p); }
 };
 struct FcCharSetDeleter {
     void operator()(FcCharSet* c) const noexcept { FcCharSetDestroy(c); }
 };
+#endif
 
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
-using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+#ifndef MERROW_BUNDLED_FONTS
 using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
 using FcCharSetPtr = std::unique_ptr<FcCharSet, FcCharSetDeleter>;
+#endif
 
 // A texture kept by a scene element between frames. Its renderer may go first (a headless run
 // drops its off-screen renderer before its scene): destroying the renderer destroys its

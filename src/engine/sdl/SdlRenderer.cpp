@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/TextLayout.h"
 #include "engine/sdl/ShapeRaster.h"
 
 namespace engine::sdl {
@@ -20,6 +23,11 @@ namespace {
 
 // Past this many textures the least recently used ones go; a window resize makes new sizes.
 constexpr size_t kMaxCachedTextures = 768;
+
+// Rectangles and rounded rectangles this large are filled rather than copied from their
+// texture: the software renderer fills (and blends a fill) several times faster than it blends
+// a texture, which matters for a full-window dim and a large card fading in.
+constexpr int kMinFilledPixels = 64 * 64;
 
 SDL_Color ToSdl(Color c) {
     return {static_cast<Uint8>(Color::ToByte(c.r)), static_cast<Uint8>(Color::ToByte(c.g)),
@@ -56,7 +64,6 @@ struct ImageCache : RenderCache {
     int seenWidth = 0;
     int seenHeight = 0;
     int settledFrames = 0;
-    float aspect = 0;
 };
 
 struct LabelCache : RenderCache {
@@ -152,6 +159,7 @@ void SdlRenderer::OutputSize(int& width, int& height) const {
 
 void SdlRenderer::Begin(Color clear) {
     ++frame_;
+    stretched_ = false;
     SDL_SetRenderDrawColor(renderer_.get(), static_cast<Uint8>(Color::ToByte(clear.r)),
                            static_cast<Uint8>(Color::ToByte(clear.g)),
                            static_cast<Uint8>(Color::ToByte(clear.b)), 255);
@@ -183,32 +191,49 @@ void SdlRenderer::Evict() {
     }
 }
 
-SurfacePtr SdlRenderer::Rasterise(const Sprite& sprite, int width, int height, uint32_t argb) {
+std::function<SurfacePtr()> SdlRenderer::RasterJob(const Sprite& sprite, int width, int height,
+                                                   uint32_t argb) {
     if (sprite.kind != Sprite::Kind::Svg) {
-        return RasterShape(sprite.kind, width, height, sprite.param, argb);
+        return [kind = sprite.kind, param = sprite.param, width, height, argb] {
+            return RasterShape(kind, width, height, param, argb);
+        };
     }
+    // Finding the file and saying what is missing happen here, on the drawing thread; the job
+    // itself only reads and rasterises, so it may run on the worker.
     std::string path = resources_.Resolve(sprite.path);
     if (path.empty()) {
         log_.WarnOnce("svg" + sprite.path, "merrow: missing picture " + sprite.path +
                                                " (looked for it in the assets folders)");
-        return nullptr;
+        return [] { return SurfacePtr(); };
     }
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) {
-        return nullptr;
+    int64_t pixels = static_cast<int64_t>(width) * height;
+    if (pictureRasterLimit_ > 0 && pixels > pictureRasterLimit_) {
+        double f =
+            std::sqrt(static_cast<double>(pictureRasterLimit_) / static_cast<double>(pixels));
+        width = std::max(1, static_cast<int>(width * f));
+        height = std::max(1, static_cast<int>(height * f));
     }
-    SurfacePtr loaded(IMG_LoadSizedSVG_RW(rw, width, height));
-    SDL_RWclose(rw);
-    if (!loaded) {
-        log_.WarnOnce("svgload" + sprite.path, "merrow: cannot read the picture " + path);
-        return nullptr;
-    }
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    if (rgba) {
-        TintSurface(*rgba, argb);
-        SDL_SetSurfaceBlendMode(rgba.get(), SDL_BLENDMODE_BLEND);
-    }
-    return rgba;
+    return [path, width, height, argb, cache = pictureCache_] {
+        if (SurfacePtr kept = cache.Load(path, width, height, argb)) {
+            return kept;
+        }
+        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        if (!rw) {
+            return SurfacePtr();
+        }
+        SurfacePtr loaded(IMG_LoadSizedSVG_RW(rw, width, height));
+        SDL_RWclose(rw);
+        if (!loaded) {
+            return SurfacePtr();
+        }
+        SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (rgba) {
+            TintSurface(*rgba, argb);
+            SDL_SetSurfaceBlendMode(rgba.get(), SDL_BLENDMODE_BLEND);
+            cache.Save(path, width, height, argb, *rgba);
+        }
+        return rgba;
+    };
 }
 
 std::shared_ptr<SdlRenderer::CachedTexture> SdlRenderer::Texture(const Sprite& sprite, int width,
@@ -218,7 +243,23 @@ std::shared_ptr<SdlRenderer::CachedTexture> SdlRenderer::Texture(const Sprite& s
         it->second->lastUsed = frame_;
         return it->second;
     }
-    SurfacePtr surface = Rasterise(sprite, width, height, argb);
+    SurfacePtr surface;
+    if (auto it = pending_.find(key); it != pending_.end()) {
+        // Queued ahead: made here at once if the worker has not started it (it may be behind
+        // others), otherwise waited for rather than made twice.
+        Pending& p = it->second;
+        surface = p.claimed->exchange(true) ? p.surface.get() : p.job();
+        pending_.erase(it);
+    } else {
+        surface = RasterJob(sprite, width, height, argb)();
+    }
+    if (!surface && sprite.kind == Sprite::Kind::Svg && !resources_.Resolve(sprite.path).empty()) {
+        log_.WarnOnce("svgload" + sprite.path, "merrow: cannot read the picture " + sprite.path);
+    }
+    return Store(key, std::move(surface));
+}
+
+std::shared_ptr<SdlRenderer::CachedTexture> SdlRenderer::Store(const Key& key, SurfacePtr surface) {
     auto entry = std::make_shared<CachedTexture>();
     if (surface) {
         entry->texture =
@@ -286,6 +327,208 @@ void SdlRenderer::Blit(SDL_Texture* texture, const SDL_Rect* src, Vec2 center, V
     SDL_RenderGeometry(renderer_.get(), texture, v, 4, kIndices, 6);
 }
 
+float SdlRenderer::Aspect(const Sprite& sprite) {
+    auto it = aspects_.find(sprite.path);
+    if (it == aspects_.end()) {
+        std::string path = resources_.Resolve(sprite.path);
+        it = aspects_.emplace(sprite.path, path.empty() ? 1.0f : SvgAspect(path)).first;
+    }
+    return it->second;
+}
+
+Vec2 SdlRenderer::NominalSize(const Image& image, const Sprite& sprite, const Quad& quad,
+                              Vec2* drawSize) {
+    // The nominal size: what the element measures without the scaling of animations.
+    float sx = quad.scale.x > 1e-4f ? quad.scale.x : 1;
+    float sy = quad.scale.y > 1e-4f ? quad.scale.y : 1;
+    Vec2 nominal{quad.size.x / sx, quad.size.y / sy};
+    Vec2 draw = quad.size;
+    if (sprite.kind == Sprite::Kind::Svg && image.preserveAspect) {
+        float boxAspect = nominal.x / std::max(1.0f, nominal.y);
+        float fit = Aspect(sprite) / boxAspect;
+        if (fit > 1) {
+            nominal.y /= fit;
+            draw.y /= fit;
+        } else {
+            nominal.x *= fit;
+            draw.x *= fit;
+        }
+    }
+    if (drawSize) {
+        *drawSize = draw;
+    }
+    return nominal;
+}
+
+void SdlRenderer::PrepareImage(const Image& image, const Quad& quad) {
+#ifdef MERROW_NO_THREADS
+    // Without a worker the picture would be rasterised here, in one piece, however long it
+    // takes: it is left for the frame that first shows it.
+    (void)image;
+    (void)quad;
+#else
+    uint32_t rgb = 0xFF000000u | image.color.Rgb24();
+    auto prepare = [&](const SpritePtr& sprite) {
+        if (!sprite) {
+            return;
+        }
+        Vec2 nominal = NominalSize(image, *sprite, quad, nullptr);
+        int w = std::max(1, static_cast<int>(std::lround(nominal.x)));
+        int h = std::max(1, static_cast<int>(std::lround(nominal.y)));
+        Key key{sprite.get(), w, h, rgb};
+        if (w > 4096 || h > 4096 || cache_.count(key) || pending_.count(key)) {
+            return;
+        }
+        // The sprite is kept alive with its job, so its address is not reused meanwhile. Whoever
+        // claims the job first (the worker, or a frame that needs it now) makes the picture.
+        Pending p;
+        p.job = RasterJob(*sprite, w, h, rgb);
+        p.claimed = std::make_shared<std::atomic<bool>>(false);
+        p.sprite = sprite;
+        p.surface = worker_.Submit([job = p.job, claimed = p.claimed] {
+            return claimed->exchange(true) ? SurfacePtr() : job();
+        });
+        pending_.emplace(key, std::move(p));
+    };
+    prepare(image.sprite);
+    for (const SpritePtr& variant : image.variants) {
+        prepare(variant);
+    }
+#endif
+}
+
+void SdlRenderer::CollectPrepared(int most) {
+    for (auto it = pending_.begin(); it != pending_.end() && most > 0;) {
+        if (it->second.surface.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        Key key = it->first;
+        SurfacePtr surface = it->second.surface.get();
+        it = pending_.erase(it);
+        Store(key, std::move(surface));
+        --most;
+    }
+}
+
+SDL_Surface* SdlRenderer::Pixels() {
+    if (target_) {
+        return target_.get();
+    }
+    // SDL's software renderer draws straight into the window's surface.
+    return software_ && window_ ? SDL_GetWindowSurface(window_) : nullptr;
+}
+
+bool SdlRenderer::FillPixels(const SDL_Rect* rects, int count, uint32_t rgb, Uint8 alpha) {
+    SDL_Surface* s = Pixels();
+    const SDL_PixelFormat* f = s ? s->format : nullptr;
+    if (!f || f->BytesPerPixel != 4 || SDL_MUSTLOCK(s) || f->Rloss || f->Gloss || f->Bloss ||
+        f->Rshift % 8 || f->Gshift % 8 || f->Bshift % 8) {
+        return false;
+    }
+    // What SDL has queued is drawn first, so the fill lands on top of it.
+    SDL_RenderFlush(renderer_.get());
+    uint32_t opaque = SDL_MapRGB(f, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                                 static_cast<Uint8>(rgb)) |
+                      f->Amask;
+    // Per byte of a pixel: the source weighted by its opacity, and the weight of what is there.
+    // The byte that is not a colour (alpha or padding) keeps its value.
+    uint16_t source[4] = {0, 0, 0, 0};
+    uint16_t weight[4] = {255, 255, 255, 255};
+    auto channel = [&](int shift, uint32_t value) {
+        int byte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? shift / 8 : 3 - shift / 8;
+        source[byte] = static_cast<uint16_t>(value * alpha);
+        weight[byte] = static_cast<uint16_t>(255 - alpha);
+    };
+    channel(f->Rshift, (rgb >> 16) & 0xFF);
+    channel(f->Gshift, (rgb >> 8) & 0xFF);
+    channel(f->Bshift, rgb & 0xFF);
+    SDL_Rect bounds{0, 0, s->w, s->h};
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect clip;
+        if (!SDL_IntersectRect(&rects[i], &bounds, &clip)) {
+            continue;
+        }
+        for (int y = clip.y; y < clip.y + clip.h; ++y) {
+            uint8_t* row = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch +
+                           static_cast<ptrdiff_t>(clip.x) * 4;
+            if (alpha == 255) {
+                std::fill_n(reinterpret_cast<uint32_t*>(row), clip.w, opaque);
+                continue;
+            }
+            // Sixteen-bit arithmetic byte by byte, which the compiler turns into vector code:
+            // (v + (v >> 8)) >> 8 divides v by 255 once v carries its rounding half (128).
+            for (int x = 0; x < clip.w * 4; x += 4) {
+                for (int k = 0; k < 4; ++k) {
+                    auto v = static_cast<uint16_t>(source[k] + row[x + k] * weight[k] + 128);
+                    row[x + k] = static_cast<uint8_t>((v + (v >> 8)) >> 8);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool SdlRenderer::FillShape(const Sprite& sprite, const CachedTexture& tex, Vec2 center, Vec2 size,
+                            uint32_t rgb, float alpha) {
+    bool rect = sprite.kind == Sprite::Kind::Rect;
+    if ((!rect && sprite.kind != Sprite::Kind::RoundedRect) ||
+        tex.width * tex.height < kMinFilledPixels) {
+        return false;
+    }
+    bool ownSize = std::fabs(size.x - static_cast<float>(tex.width)) < 1.0f &&
+                   std::fabs(size.y - static_cast<float>(tex.height)) < 1.0f;
+    // The corners are the texture's own pixels, so the shape must be drawn at its own size.
+    int corner = 0;
+    if (!rect) {
+        float radius = std::clamp(sprite.param * std::min(tex.width, tex.height), 0.0f,
+                                  std::min(tex.width, tex.height) * 0.5f);
+        corner = static_cast<int>(std::ceil(radius));
+        if (!ownSize || 2 * corner > std::min(tex.width, tex.height)) {
+            return false;
+        }
+    }
+    auto a8 = static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+    SDL_Renderer* r = renderer_.get();
+    SDL_SetRenderDrawColor(r, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                           static_cast<Uint8>(rgb), a8);
+    SDL_SetRenderDrawBlendMode(r, a8 < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    if (rect && !ownSize) {
+        SDL_FRect dst{center.x - size.x * 0.5f, center.y - size.y * 0.5f, size.x, size.y};
+        SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                       static_cast<int>(dst.h)};
+        if (!FillPixels(&whole, 1, rgb, a8)) {
+            SDL_RenderFillRectF(r, &dst);
+        }
+    } else {
+        // Where the texture would be copied whole-pixel (see Blit).
+        int w = tex.width;
+        int h = tex.height;
+        int x = static_cast<int>(std::lround(center.x - w * 0.5f));
+        int y = static_cast<int>(std::lround(center.y - h * 0.5f));
+        int c = corner;
+        // Every pixel outside the four corner squares is the shape's colour at full coverage.
+        SDL_Rect body[3] = {
+            {x + c, y, w - 2 * c, h}, {x, y + c, c, h - 2 * c}, {x + w - c, y + c, c, h - 2 * c}};
+        int n = c > 0 ? 3 : 1;
+        if (!FillPixels(body, n, rgb, a8)) {
+            SDL_RenderFillRects(r, body, n);
+        }
+        if (c > 0) {
+            SDL_SetTextureAlphaMod(tex.texture.get(), a8);
+            for (int k = 0; k < 4; ++k) {
+                int sx = k % 2 ? w - c : 0;
+                int sy = k / 2 ? h - c : 0;
+                SDL_Rect src{sx, sy, c, c};
+                SDL_Rect dst{x + sx, y + sy, c, c};
+                SDL_RenderCopy(r, tex.texture.get(), &src, &dst);
+            }
+        }
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
 void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
     if (!image.sprite) {
         return;
@@ -296,31 +539,13 @@ void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
     // instead of making one for every step of the fade.
     uint32_t rgb = 0xFF000000u | image.color.Rgb24();
     float alpha = quad.alpha * image.color.a;
-    // The nominal size: what the element measures without the scaling of animations.
-    float sx = quad.scale.x > 1e-4f ? quad.scale.x : 1;
-    float sy = quad.scale.y > 1e-4f ? quad.scale.y : 1;
-    Vec2 nominal{quad.size.x / sx, quad.size.y / sy};
-    Vec2 drawSize = quad.size;
     auto* cache = static_cast<ImageCache*>(image.renderCache.get());
     if (!cache) {
         image.renderCache = std::make_unique<ImageCache>();
         cache = static_cast<ImageCache*>(image.renderCache.get());
     }
-    if (sprite.kind == Sprite::Kind::Svg && image.preserveAspect) {
-        if (cache->sprite != &sprite || cache->aspect <= 0) {
-            std::string path = resources_.Resolve(sprite.path);
-            cache->aspect = path.empty() ? 1 : SvgAspect(path);
-        }
-        float boxAspect = nominal.x / std::max(1.0f, nominal.y);
-        float fit = cache->aspect / boxAspect;
-        if (fit > 1) {
-            nominal.y /= fit;
-            drawSize.y /= fit;
-        } else {
-            nominal.x *= fit;
-            drawSize.x *= fit;
-        }
-    }
+    Vec2 drawSize;
+    Vec2 nominal = NominalSize(image, sprite, quad, &drawSize);
     int w = std::max(1, static_cast<int>(std::lround(nominal.x)));
     int h = std::max(1, static_cast<int>(std::lround(nominal.y)));
     if (w > 4096 || h > 4096) {
@@ -348,6 +573,7 @@ void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
         // rather than make a texture of every size an animation passes through.
         tex = std::static_pointer_cast<CachedTexture>(cache->texture);
         tex->lastUsed = frame_;
+        stretched_ = true;
     } else {
         tex = Texture(sprite, w, h, rgb);
         cache->texture = tex;
@@ -366,11 +592,102 @@ void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
         // copy, which matters when every dot of the board wobbles (the remove help).
         bool round = sprite.kind == Sprite::Kind::Disc || sprite.kind == Sprite::Kind::Ring;
         float angle = round && std::fabs(drawSize.x - drawSize.y) < 0.5f ? 0.0f : quad.angle;
+        if (std::fabs(angle) < 0.01f &&
+            FillShape(sprite, *tex, quad.center, drawSize, rgb, alpha)) {
+            return;
+        }
         Blit(tex->texture.get(), nullptr, quad.center, drawSize, angle, alpha);
     }
 }
 
-void SdlRenderer::DrawLabel(const Label& label, const Quad& quad, float pixelsPerUnit) {
+SurfacePtr SdlRenderer::RenderFitted(const Label& label, const std::string& text, int pixels,
+                                     int minPixels, int boxW, int boxH, float pixelsPerUnit) {
+    // Best fit: the text keeps its size on one line if it can, takes more lines (as many as
+    // the box holds) before it shrinks, and shrinks no further than the smallest size; a text
+    // that still does not fit takes more lines and overflows its box's height.
+    int size = pixels;
+    TTF_Font* font = nullptr;
+    std::vector<std::string> lines;
+    auto measure = [&font](std::string_view s) {
+        int w = 0, h = 0;
+        std::string run(s);
+        TTF_SizeUTF8(font, run.c_str(), &w, &h);
+        return w;
+    };
+    bool splitWord = false;
+    for (int attempt = 0; attempt < 24; ++attempt) {
+        splitWord = false;
+        font = fonts_.Get(text, size, label.bold);
+        if (!font) {
+            return nullptr;
+        }
+        int skip = std::max(1, TTF_FontLineSkip(font));
+        int slack = std::max(2, size / 4);
+        lines = text::BreakLines(text, std::numeric_limits<int>::max() / 2, measure);
+        bool fits = static_cast<int>(lines.size()) * skip <= boxH + slack;
+        for (const std::string& l : lines) {
+            fits = fits && measure(l) <= boxW + 1;
+        }
+        if (!fits) {
+            // A word cut in two is a last resort, after the smallest size.
+            splitWord = false;
+            lines = text::BalancedLines(text, boxW, measure, &splitWord);
+            fits = !splitWord && static_cast<int>(lines.size()) * skip <= boxH + slack;
+            for (const std::string& l : lines) {
+                fits = fits && measure(l) <= boxW + 1;
+            }
+        }
+        if (fits || size <= minPixels) {
+            break;
+        }
+        size = std::max(minPixels, static_cast<int>(size * 0.92f));
+    }
+    label.drawnFontSize = static_cast<float>(size) / pixelsPerUnit;
+    label.drawnLines = static_cast<int>(lines.size());
+    label.drawnSplitWord = splitWord;
+    int skip = std::max(1, TTF_FontLineSkip(font));
+    std::vector<SurfacePtr> rendered;
+    int width = 1;
+    for (const std::string& l : lines) {
+        rendered.emplace_back(
+            l.empty() ? nullptr : TTF_RenderUTF8_Blended(font, l.c_str(), ToSdl(label.color)));
+        if (rendered.back()) {
+            width = std::max(width, rendered.back()->w);
+        }
+    }
+    if (rendered.size() == 1 && rendered[0]) {
+        return std::move(rendered[0]);
+    }
+    int height = std::max(1, skip * static_cast<int>(lines.size()));
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) {
+        return nullptr;
+    }
+    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, 0, 0, 0, 0));
+    for (size_t i = 0; i < rendered.size(); ++i) {
+        if (!rendered[i]) {
+            continue;
+        }
+        int w = rendered[i]->w;
+        int x = label.horizontal == Label::Align::Start ? 0
+                : label.horizontal == Label::Align::End ? width - w
+                                                        : (width - w) / 2;
+        SDL_Rect dst{x, static_cast<int>(i) * skip, w, rendered[i]->h};
+        SDL_SetSurfaceBlendMode(rendered[i].get(), SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(rendered[i].get(), nullptr, out.get(), &dst);
+    }
+    SDL_SetSurfaceBlendMode(out.get(), SDL_BLENDMODE_BLEND);
+    return out;
+}
+
+bool SdlRenderer::PrepareLabel(const Label& label, const Quad& quad, float pixelsPerUnit) {
+    bool rendered = false;
+    LabelTexture(label, quad, pixelsPerUnit, rendered);
+    return rendered;
+}
+
+RenderCache* SdlRenderer::LabelTexture(const Label& label, const Quad& quad, float pixelsPerUnit,
+                                       bool& rendered) {
     float sx = quad.scale.x > 1e-4f ? quad.scale.x : 1;
     float sy = quad.scale.y > 1e-4f ? quad.scale.y : 1;
     int boxW = std::max(1, static_cast<int>(std::lround(quad.size.x / sx)));
@@ -394,51 +711,37 @@ void SdlRenderer::DrawLabel(const Label& label, const Quad& quad, float pixelsPe
         cache->bold = label.bold;
         cache->texture.reset();
         ++labelRenders_;
+        rendered = true;
         const std::string& text = label.Text();
         int minPixels =
             std::max(1, static_cast<int>(std::lround(label.minFontSize * pixelsPerUnit)));
-        int size = pixels;
-        bool multiline = label.wrap || text.find('\n') != std::string::npos;
-        SurfacePtr surface;
-        // Best fit: shrink until the text fits its box, but not below the smallest size.
-        for (int attempt = 0; attempt < 24; ++attempt) {
-            TTF_Font* font = fonts_.Get(text, size, label.bold);
-            if (!font) {
-                break;
-            }
-            int align = label.horizontal == Label::Align::Start ? TTF_WRAPPED_ALIGN_LEFT
-                        : label.horizontal == Label::Align::End ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                : TTF_WRAPPED_ALIGN_CENTER;
-            TTF_SetFontWrappedAlign(font, align);
-            if (multiline) {
-                surface.reset(
-                    TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), ToSdl(label.color),
-                                                   label.wrap ? static_cast<Uint32>(boxW) : 0));
-            } else {
-                surface.reset(TTF_RenderUTF8_Blended(font, text.c_str(), ToSdl(label.color)));
-            }
-            if (!surface) {
-                break;
-            }
-            bool fits = surface->w <= boxW + 1 && surface->h <= boxH + std::max(2, size / 4);
-            if (fits || size <= minPixels) {
-                break;
-            }
-            size = std::max(minPixels, static_cast<int>(size * 0.9f));
-        }
+        SurfacePtr surface = RenderFitted(label, text, pixels, std::min(minPixels, pixels), boxW,
+                                          boxH, pixelsPerUnit);
         if (surface) {
             cache->texture = RendererTexture(
                 SDL_CreateTextureFromSurface(renderer_.get(), surface.get()), life_);
             cache->width = surface->w;
             cache->height = surface->h;
+            label.drawnWidth = surface->w;
+            label.drawnHeight = surface->h;
             if (cache->texture) {
                 SDL_SetTextureBlendMode(cache->texture.get(), SDL_BLENDMODE_BLEND);
             }
         }
     }
+    return cache;
+}
+
+void SdlRenderer::DrawLabel(const Label& label, const Quad& quad, float pixelsPerUnit) {
+    bool rendered = false;
+    auto* cache = static_cast<LabelCache*>(LabelTexture(label, quad, pixelsPerUnit, rendered));
     if (!cache->texture) {
         return;
     }
+    float sx = quad.scale.x > 1e-4f ? quad.scale.x : 1;
+    float sy = quad.scale.y > 1e-4f ? quad.scale.y : 1;
+    int boxW = cache->boxW;
+    int boxH = cache->boxH;
     // Place the text in its box by the alignment, then turn that offset with the element.
     float tw = static_cast<float>(cache->width);
     float th = static_cast<float>(cache->height);
@@ -462,18 +765,65 @@ void SdlRenderer::DrawLabel(const Label& label, const Quad& quad, float pixelsPe
          label.color.a * quad.alpha);
 }
 
-bool SdlRenderer::SavePng(const std::string& path) {
+bool SdlRenderer::ReadPixels(std::vector<uint32_t>& argb, int& width, int& height) {
+    OutputSize(width, height);
+    argb.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    return SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+                                width * 4) == 0;
+}
+
+SurfacePtr SdlRenderer::ReadFrame() {
     if (target_) {
-        return IMG_SavePNG(target_.get(), path.c_str()) == 0;
+        return SurfacePtr(SDL_DuplicateSurface(target_.get()));
     }
     int w = 0, h = 0;
     OutputSize(w, h);
     SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!shot || SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32,
                                       shot->pixels, shot->pitch) != 0) {
+        return nullptr;
+    }
+    return shot;
+}
+
+bool SdlRenderer::SavePng(const std::string& path) {
+    if (target_) {
+        return IMG_SavePNG(target_.get(), path.c_str()) == 0;
+    }
+    SurfacePtr shot = ReadFrame();
+    return shot && IMG_SavePNG(shot.get(), path.c_str()) == 0;
+}
+
+bool SdlRenderer::SavePngInBackground(const std::string& path) {
+    if (target_) {
+        // An off-screen picture has no frame budget to keep; a copy of it would only cost
+        // memory.
+        return SavePng(path);
+    }
+    SurfacePtr shot = ReadFrame();
+    if (!shot) {
         return false;
     }
-    return IMG_SavePNG(shot.get(), path.c_str()) == 0;
+    std::shared_ptr<SDL_Surface> pixels(shot.release(), SDL_FreeSurface);
+    worker_.Submit(
+        [pixels, path] {
+            // Written beside and renamed into place, so a reader never finds half a picture.
+            std::string temp = path + ".part";
+            std::error_code ec;
+            if (IMG_SavePNG(pixels.get(), temp.c_str()) == 0) {
+                std::filesystem::rename(temp, path, ec);
+            }
+            if (ec || std::filesystem::exists(temp, ec)) {
+                std::filesystem::remove(temp, ec);
+            }
+            return SurfacePtr();
+        },
+        true);
+    return true;
+}
+
+int SdlRenderer::MissingGlyphs(const Label& label) {
+    return fonts_.MissingGlyphs(label.Text(), label.bold);
 }
 
 }  // namespace engine::sdl

@@ -4,14 +4,21 @@
 // rendered again only when its text, size or colour changes. Draws into a window or, for
 // headless screenshots, into an off-screen surface through the software renderer.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/RenderCache.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "engine/sdl/FontLibrary.h"
+#include "engine/sdl/PictureCache.h"
+#include "engine/sdl/RasterWorker.h"
 #include "engine/sdl/SdlHandles.h"
 
 namespace engine {
@@ -38,11 +45,32 @@ public:
     void DrawLabel(const Label& label, const Quad& quad, float pixelsPerUnit) override;
     void End() override;
     bool SavePng(const std::string& path) override;
+    // The frame drawn since Begin, one ARGB word a pixel, row by row; false on failure.
+    bool ReadPixels(std::vector<uint32_t>& argb, int& width, int& height);
+    bool SavePngInBackground(const std::string& path) override;
+    // A copy of the frame drawn since Begin.
+    SurfacePtr ReadFrame();
+    bool Settled() const override { return !stretched_; }
+    // Ahead of use: an image's textures (its sprite and its variants at this placement) are
+    // queued for the worker, and a label's text is rendered now.
+    void PrepareImage(const Image& image, const Quad& quad) override;
+    bool PrepareLabel(const Label& label, const Quad& quad, float pixelsPerUnit) override;
+    // Turns up to `most` pictures the worker has finished into textures.
+    void CollectPrepared(int most) override;
+    bool PreparingPictures() const override { return !pending_.empty(); }
 
     FontLibrary& Fonts() { return fonts_; }
+    int MissingGlyphs(const Label& label) override;
+    // Where large rasterised pictures are kept between runs (none by default).
+    void SetPictureCache(PictureCache cache) { pictureCache_ = std::move(cache); }
     bool HasVsync() const { return vsync_; }
     bool IsSoftware() const { return software_; }
     const char* DriverName() const;
+    // Pictures larger than this many pixels are rasterised at the largest size under it and
+    // drawn stretched; 0 (the default) rasterises every picture at its drawn size. Where the
+    // rasteriser is slow (the browser's wasm), a full-window background at a phone's pixel
+    // density would otherwise hold up the first frame.
+    void SetPictureRasterLimit(int64_t pixels) { pictureRasterLimit_ = pixels; }
     // Counters for benchmarks and tests.
     int64_t LabelRenders() const { return labelRenders_; }
     int64_t TexturesMade() const { return texturesMade_; }
@@ -69,12 +97,43 @@ private:
         size_t operator()(const Key& k) const noexcept;
     };
 
+    struct Pending {
+        std::future<SurfacePtr> surface;
+        std::function<SurfacePtr()> job;
+        std::shared_ptr<std::atomic<bool>> claimed;
+        SpritePtr sprite;
+    };
+
     std::shared_ptr<CachedTexture> Texture(const Sprite& sprite, int width, int height,
                                            uint32_t argb);
-    SurfacePtr Rasterise(const Sprite& sprite, int width, int height, uint32_t argb);
+    std::shared_ptr<CachedTexture> Store(const Key& key, SurfacePtr surface);
+    // The rasterising of a picture as a job that needs nothing of the renderer.
+    std::function<SurfacePtr()> RasterJob(const Sprite& sprite, int width, int height,
+                                          uint32_t argb);
+    float Aspect(const Sprite& sprite);
+    // The size of the texture an image needs (without the scaling of animations) and, when
+    // asked, the size it is drawn at, after fitting an SVG picture's aspect.
+    Vec2 NominalSize(const Image& image, const Sprite& sprite, const Quad& quad, Vec2* drawSize);
+    // The label's text texture, rendered again when its text or look changed (`rendered`).
+    RenderCache* LabelTexture(const Label& label, const Quad& quad, float pixelsPerUnit,
+                              bool& rendered);
+    // Draws a large unturned rectangle or rounded rectangle as fills of its colour (and its
+    // corners from its texture); false when the shape is not one to fill.
+    bool FillShape(const Sprite& sprite, const CachedTexture& tex, Vec2 center, Vec2 size,
+                   uint32_t rgb, float alpha);
+    // The pixels the software renderer draws into, or null (another renderer).
+    SDL_Surface* Pixels();
+    // Fills (or blends over) the rectangles by hand: SDL's software blend of a fill runs about
+    // four nanoseconds a pixel here, a whole window's dim several milliseconds. False when the
+    // pixels are not ours to reach.
+    bool FillPixels(const SDL_Rect* rects, int count, uint32_t rgb, Uint8 alpha);
     void Blit(SDL_Texture* texture, const SDL_Rect* src, Vec2 center, Vec2 size, float angle,
               float alpha);
     void Evict();
+    // The label's text laid out in its box (lines and size) and rendered; records the size
+    // and line count on the label.
+    SurfacePtr RenderFitted(const Label& label, const std::string& text, int pixels, int minPixels,
+                            int boxW, int boxH, float pixelsPerUnit);
 
     Log& log_;
     const Resources& resources_;
@@ -87,9 +146,17 @@ private:
     bool vsync_ = false;
     bool software_ = false;
     std::unordered_map<Key, std::shared_ptr<CachedTexture>, KeyHash> cache_;
+    std::unordered_map<Key, Pending, KeyHash> pending_;
+    std::unordered_map<std::string, float> aspects_;
+    PictureCache pictureCache_;
+    // Declared after what its jobs' results go into, so it stops first.
+    RasterWorker worker_;
     int64_t frame_ = 0;
+    // A picture of this frame was stretched from another size while its own size settles.
+    bool stretched_ = false;
     int64_t labelRenders_ = 0;
     int64_t texturesMade_ = 0;
+    int64_t pictureRasterLimit_ = 0;
 };
 
 }  // namespace engine::sdl

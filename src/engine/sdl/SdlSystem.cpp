@@ -6,7 +6,7 @@
 
 namespace engine::sdl {
 
-SdlSystem::SdlSystem(bool video) : video_(video) {
+SdlSystem::SdlSystem(bool video) {
     // The board follows one finger; mouse events made from touches are not wanted twice, and a
     // mouse does not make touches (the input layer treats either as the one pointer).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

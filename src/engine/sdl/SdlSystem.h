@@ -19,7 +19,6 @@ public:
 
 private:
     bool ok_ = false;
-    bool video_ = false;
     bool ttf_ = false;
     std::string error_;
 };

@@ -86,7 +86,10 @@ WindowEvents SdlWindow::Pump(Input& input) {
                 out.quit = true;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    out.exposed = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     out.resized = true;
                     rx = PixelRatioX();
                     ry = PixelRatioY();
@@ -97,6 +100,7 @@ WindowEvents SdlWindow::Pump(Input& input) {
                 } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimized_) {
                     minimized_ = false;
                     out.enteredForeground = true;
+                    out.exposed = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     out.quit = true;
                 }
@@ -169,11 +173,14 @@ WindowEvents SdlWindow::Pump(Input& input) {
     return out;
 }
 
-void SdlWindow::Pace(int targetFps) {
+void SdlWindow::Pace(int targetFps, bool presented) {
     using clock = std::chrono::steady_clock;
     auto period = std::chrono::nanoseconds(1000000000LL / std::max(1, targetFps));
     auto now = clock::now();
-    if (renderer_->HasVsync() && vsyncWaits_) {
+    if (!presented) {
+        // Nothing was presented, so nothing waited for vsync; the gap says nothing of it either.
+        lastPace_ = {};
+    } else if (renderer_->HasVsync() && vsyncWaits_) {
         // A renderer may claim vsync and still return from its present at once; a run of frames
         // far shorter than the period shows that, and the sleep takes over for good.
         if (minimized_) {
@@ -187,6 +194,9 @@ void SdlWindow::Pace(int targetFps) {
             }
             lastPace_ = now;
             if (quickFrames_ < kQuickFramesWithoutVsync) {
+                // The present waited for this vsync; a frame that presents nothing sleeps to
+                // the next one.
+                nextFrame_ = now + period;
                 return;
             }
             vsyncWaits_ = false;

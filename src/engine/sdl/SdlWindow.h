@@ -23,6 +23,8 @@ struct WindowEvents {
     bool resized = false;
     bool enteredBackground = false;
     bool enteredForeground = false;
+    // The window's content was lost (uncovered, shown again) and must be drawn afresh.
+    bool exposed = false;
 };
 
 class SdlWindow {
@@ -37,8 +39,10 @@ public:
     // Drains SDL's queue into `input`; window sizes are turned into renderer pixels.
     WindowEvents Pump(Input& input);
     void OutputSize(int& width, int& height) const { renderer_->OutputSize(width, height); }
-    // Waits for the next frame when the renderer does not pace with vsync.
-    void Pace(int targetFps);
+    // Waits for the next frame: by the sleep when the renderer does not pace with vsync, or
+    // when this frame presented nothing (a still screen), so that it costs no more than a
+    // wake-up a frame.
+    void Pace(int targetFps, bool presented);
     // Whether presenting waits for vsync: the renderer offers it and its presents were seen to
     // wait (some report vsync and return at once, such as SDL's software renderer).
     bool PacedByVsync() const { return renderer_->HasVsync() && vsyncWaits_; }

@@ -1,0 +1,144 @@
+// merrow in the browser: the address's query parameters stand for the command line, the game
+// runs one frame per display frame of the page, and the page's events reach the run.
+
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/App.h"
+#include "app/CommandLine.h"
+#include "app/ScriptRunner.h"
+#include "engine/Engine.h"
+#include "engine/web/WebPage.h"
+
+namespace {
+
+// The options a page address may give: the ones of a run in a window that make sense in a page.
+constexpr const char* kQueryOptions[] = {"lang", "platform", "seed", "clock", "size"};
+
+// Each parameter is checked on its own, so that a bad one costs only itself: it is named in the
+// console and its option keeps the default.
+app::Options OptionsFromQuery() {
+    std::vector<std::string> args;
+    for (const auto& [key, value] : engine::web::QueryParameters()) {
+        bool known = false;
+        for (const char* name : kQueryOptions) {
+            known = known || key == name;
+        }
+        if (!known) {
+            engine::web::ConsoleWarning("merrow: ignoring the unknown parameter '" + key + "'");
+            continue;
+        }
+        std::vector<std::string> one = {"--" + key, value};
+        app::Options probe;
+        std::string error;
+        if (!app::ParseCommandLine(one, probe, error)) {
+            engine::web::ConsoleWarning("merrow: ignoring " + key + "=" + value + ": " + error);
+            continue;
+        }
+        args.insert(args.end(), one.begin(), one.end());
+    }
+    app::Options options;
+    std::string error;
+    if (!app::ParseCommandLine(args, options, error)) {
+        // Each one passed alone; together they cannot fail, but a page must still start.
+        engine::web::ConsoleWarning("merrow: ignoring the parameters: " + error);
+        options = app::Options();
+    }
+    return options;
+}
+
+// The one run of the page, and the script runner of its test hook, made at the hook's first
+// use (it keeps the effects played for the next dump, which a player's run has no use for).
+struct WebRun {
+    std::unique_ptr<app::App> app;
+    std::unique_ptr<app::ScriptRunner> runner;
+    bool started = false;
+    bool firstFrameDrawn = false;
+
+    app::ScriptRunner* Runner() {
+        if (!started) {
+            return nullptr;
+        }
+        if (!runner) {
+            runner = std::make_unique<app::ScriptRunner>(*app);
+        }
+        return runner.get();
+    }
+};
+
+WebRun& Run() {
+    static WebRun run;
+    return run;
+}
+
+void Frame() {
+    WebRun& run = Run();
+    run.app->Frame();
+    if (!run.firstFrameDrawn) {
+        run.firstFrameDrawn = true;
+        engine::web::FirstFrameDrawn();
+    }
+}
+
+std::string Dump() {
+    app::ScriptRunner* runner = Run().Runner();
+    return runner ? runner->DumpLine() : std::string("{}");
+}
+
+std::string RunLine(const std::string& line) {
+    WebRun& run = Run();
+    app::ScriptRunner* runner = run.Runner();
+    if (!runner) {
+        return "the game has not started";
+    }
+    std::string error;
+    run.app->SetFixedStep(true);
+    bool ok = runner->ExecuteText(line, error);
+    run.app->SetFixedStep(false);
+    runner->Dumps().clear();
+    // A page's run does not end: after `quit` the next command starts a fresh runner.
+    if (runner->Quitted()) {
+        run.runner.reset();
+    }
+    return ok ? std::string() : error;
+}
+
+}  // namespace
+
+int main() {
+    WebRun& run = Run();
+    app::Options options = OptionsFromQuery();
+    int width = options.sizeGiven ? options.width : 0;
+    int height = options.sizeGiven ? options.height : 0;
+    run.app = std::make_unique<app::App>(std::move(options));
+
+    // The page is made ready first: the window takes the canvas's size when it opens.
+    engine::web::PageHandlers handlers;
+    handlers.visibility = [](bool hidden) {
+        if (Run().started) {
+            Run().app->EnterBackground(hidden);
+        }
+    };
+    handlers.back = [] {
+        if (Run().started) {
+            Run().app->Engine().input.BackKey();
+        }
+    };
+    handlers.dump = Dump;
+    handlers.run = RunLine;
+    engine::web::PreparePage(std::move(handlers), width, height);
+
+    std::string error;
+    if (!run.app->Start(error)) {
+        engine::web::ConsoleWarning("merrow: " + error);
+        engine::web::ShowOverlay("Merrow", "The game cannot start in this browser: " + error);
+        return 1;
+    }
+    run.started = true;
+    emscripten_set_main_loop(Frame, 0, false);
+    return 0;
+}

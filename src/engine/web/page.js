@@ -1,0 +1,342 @@
+// The page side of the browser build: what the engine's web back end (WebPage.cpp) calls, and
+// the page's events it hands back through the exported merrow_page_* functions. Linked with
+// --js-library; the page itself only provides the canvas and the Module object.
+
+mergeInto(LibraryManager.library, {
+  // A JavaScript string copied onto the wasm heap; the caller frees it.
+  $merrowString__deps: ['malloc'],
+  $merrowString: function (s) {
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+  },
+
+  // The message overlay: one element, made on first use, over the canvas; a tap or a key
+  // closes it. The game goes on underneath.
+  $merrowOverlay: function (title, text) {
+    var box = document.getElementById('merrow-overlay');
+    if (!box) {
+      box = document.createElement('div');
+      box.id = 'merrow-overlay';
+      box.setAttribute('role', 'dialog');
+      box.setAttribute('aria-modal', 'true');
+      box.style.cssText =
+        'position:fixed;inset:0;z-index:1000;display:flex;align-items:center;' +
+        'justify-content:center;background:rgba(0,0,0,0.55);touch-action:none;' +
+        'font-family:system-ui,sans-serif;outline:none;';
+      var card = document.createElement('div');
+      card.style.cssText =
+        'background:#fff;color:#222;border-radius:16px;padding:20px 24px;min-width:240px;' +
+        'max-width:80vw;max-height:80vh;overflow:auto;box-shadow:0 8px 32px rgba(0,0,0,0.4);';
+      var h = document.createElement('h2');
+      h.style.cssText = 'margin:0 0 12px 0;font-size:20px;';
+      var p = document.createElement('div');
+      p.style.cssText = 'white-space:pre-wrap;font-size:16px;line-height:1.5;' +
+        'font-variant-numeric:tabular-nums;';
+      card.appendChild(h);
+      card.appendChild(p);
+      box.appendChild(card);
+      var close = function (e) {
+        e.preventDefault();
+        box.style.display = 'none';
+      };
+      box.addEventListener('pointerup', close);
+      box.addEventListener('keydown', close);
+      box.tabIndex = -1;
+      document.body.appendChild(box);
+    }
+    box.firstChild.childNodes[0].textContent = title;
+    box.firstChild.childNodes[1].textContent = text;
+    box.style.display = 'flex';
+    box.focus();
+  },
+
+  // SDL's audio resumes the audio context at the first touch or key through the first two,
+  // which nothing of SDL's own asks the linker for.
+  merrow_js_prepare_page__deps: ['$autoResumeAudioContext', '$dynCall', '$merrowString',
+                                 '$merrowOverlay', 'free'],
+  merrow_js_prepare_page: function (width, height) {
+    var canvas = Module['canvas'] || document.getElementById('canvas');
+    var root = document.documentElement;
+    var body = document.body;
+    // The page never scrolls, zooms or pulls to refresh while playing.
+    root.style.height = '100%';
+    root.style.overflow = 'hidden';
+    root.style.overscrollBehavior = 'none';
+    body.style.margin = '0';
+    body.style.height = '100%';
+    body.style.overflow = 'hidden';
+    body.style.overscrollBehavior = 'none';
+    var s = canvas.style;
+    s.display = 'block';
+    s.touchAction = 'none';
+    s.userSelect = 'none';
+    s.webkitUserSelect = 'none';
+    s.webkitTapHighlightColor = 'transparent';
+    s.outline = 'none';
+    if (width > 0 && height > 0) {
+      s.position = 'relative';
+      s.width = width + 'px';
+      s.height = height + 'px';
+      s.margin = '0 auto';
+    } else {
+      // The canvas follows the viewport; the game keeps its portrait board inside it.
+      s.position = 'fixed';
+      s.left = '0';
+      s.top = '0';
+      s.width = '100vw';
+      s.height = '100vh';
+      if (window.CSS && CSS.supports && CSS.supports('height', '100dvh')) {
+        s.height = '100dvh';
+      }
+    }
+    canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+    document.addEventListener('touchmove', function (e) {
+      if (e.target === canvas) e.preventDefault();
+    }, { passive: false });
+
+    if (navigator.storage && navigator.storage.persist) {
+      navigator.storage.persist().then(function (granted) {
+        if (!granted) {
+          console.log('merrow: persistent storage not granted; the browser may clear the ' +
+                      'saved game when it runs out of room');
+        }
+      }, function () {});
+    }
+
+    // Hidden is the application going to the background: the game is saved at once, inside
+    // the event, because a hidden page may be closed without another frame.
+    var hidden = false;
+    var visibility = function (nowHidden) {
+      if (nowHidden !== hidden) {
+        hidden = nowHidden;
+        _merrow_page_visibility(nowHidden ? 1 : 0);
+      }
+    };
+    document.addEventListener('visibilitychange', function () {
+      visibility(document.visibilityState === 'hidden');
+    });
+    window.addEventListener('pagehide', function () { visibility(true); });
+    window.addEventListener('pageshow', function () {
+      visibility(document.visibilityState === 'hidden');
+    });
+
+    // The browser's back button or gesture is the back key: an entry of our own sits on top of
+    // the page's, and going back from it comes back here as a back press. A reload keeps the
+    // entry it is on.
+    var ours = function () { return history.state && history.state.merrow === 1; };
+    var push = function () {
+      if (!ours()) history.pushState({ merrow: 1 }, '');
+    };
+    try {
+      if (!ours()) {
+        history.replaceState({ merrowBase: 1 }, '');
+        push();
+      }
+      window.addEventListener('popstate', function () {
+        push();
+        _merrow_page_back();
+      });
+      // An entry made without a gesture may be skipped by the back button; one made at a tap
+      // is kept.
+      canvas.addEventListener('pointerdown', push);
+    } catch (e) {
+      console.log('merrow: the back button is not available here (' + e + ')');
+    }
+
+    Module['merrowOverlay'] = merrowOverlay;
+
+    // The test hook: the state as the script command `dump` writes it, and one script command.
+    window.merrow = {
+      dump: function () {
+        var p = _merrow_page_dump();
+        var text = UTF8ToString(p);
+        _free(p);
+        try {
+          return JSON.parse(text);
+        } catch (e) {
+          return text;
+        }
+      },
+      run: function (line) {
+        var arg = merrowString(String(line));
+        var p = _merrow_page_run(arg);
+        _free(arg);
+        var text = UTF8ToString(p);
+        _free(p);
+        return text;
+      },
+    };
+  },
+
+  merrow_js_query__deps: ['$merrowString'],
+  merrow_js_query: function () {
+    var pairs = [];
+    try {
+      new URLSearchParams(window.location.search).forEach(function (value, key) {
+        pairs.push([key, value]);
+      });
+    } catch (e) {
+    }
+    return merrowString(JSON.stringify(pairs));
+  },
+
+  merrow_js_language__deps: ['$merrowString'],
+  merrow_js_language: function () {
+    return merrowString(navigator.language || '');
+  },
+
+  merrow_js_touch_screen: function () {
+    return (navigator.maxTouchPoints > 0 ||
+            (window.matchMedia && matchMedia('(pointer: coarse)').matches)) ? 1 : 0;
+  },
+
+  merrow_js_console: function (text, warning) {
+    if (warning) {
+      console.warn(UTF8ToString(text));
+    } else {
+      console.log(UTF8ToString(text));
+    }
+  },
+
+  // 1 found, 0 missing, -1 storage off or refused (reading it throws then).
+  merrow_js_storage_read__deps: ['$merrowString'],
+  merrow_js_storage_read: function (key, status) {
+    var value = null;
+    try {
+      value = window.localStorage.getItem(UTF8ToString(key));
+    } catch (e) {
+      HEAP32[status >> 2] = -1;
+      return 0;
+    }
+    if (value === null) {
+      HEAP32[status >> 2] = 0;
+      return 0;
+    }
+    HEAP32[status >> 2] = 1;
+    return merrowString(value);
+  },
+
+  // setItem either stores the whole value or throws and leaves the item as it was.
+  merrow_js_storage_write: function (key, value) {
+    try {
+      window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  merrow_js_overlay__deps: ['$merrowOverlay'],
+  merrow_js_overlay: function (title, text) {
+    merrowOverlay(UTF8ToString(title), UTF8ToString(text));
+  },
+
+  // With noopener the browser returns no window even when it opened the tab, so only a throw
+  // is known to fail.
+  merrow_js_open_tab: function (url) {
+    try {
+      window.open(UTF8ToString(url), '_blank', 'noopener');
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  merrow_js_share__deps: ['$merrowOverlay'],
+  merrow_js_share: function (text, png, size, name, savedTitle, savedNotice) {
+    var t = UTF8ToString(text);
+    var fileName = UTF8ToString(name);
+    var title = UTF8ToString(savedTitle);
+    var notice = UTF8ToString(savedNotice);
+    var blob = size > 0 ? new Blob([HEAPU8.slice(png, png + size)], { type: 'image/png' }) : null;
+    var copyText = function () {
+      var byCommand = function () {
+        var area = document.createElement('textarea');
+        area.value = t;
+        area.style.cssText = 'position:fixed;left:-1000px;top:0;opacity:0;';
+        document.body.appendChild(area);
+        area.select();
+        try { document.execCommand('copy'); } catch (e) {}
+        area.remove();
+      };
+      if (navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(t).catch(byCommand);
+      } else {
+        byCommand();
+      }
+    };
+    var fallback = function () {
+      if (blob) {
+        var url = URL.createObjectURL(blob);
+        var a = document.createElement('a');
+        a.href = url;
+        a.download = fileName;
+        a.style.display = 'none';
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+        setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+      }
+      copyText();
+      merrowOverlay(title, notice);
+    };
+    var data = { text: t };
+    if (blob) {
+      data.files = [new File([blob], fileName, { type: 'image/png' })];
+    }
+    var offered = false;
+    try {
+      offered = !!navigator.share && (!navigator.canShare || navigator.canShare(data));
+    } catch (e) {
+    }
+    if (!offered) {
+      fallback();
+      return;
+    }
+    navigator.share(data).catch(function (e) {
+      // The player closing the share sheet is no failure.
+      if (!e || e.name !== 'AbortError') fallback();
+    });
+  },
+
+  // The unmasked renderer of the game's WebGL context, before it exists the one the page's
+  // probe found: "" when the browser hides it or nothing has asked yet.
+  merrow_js_webgl_renderer__deps: ['$GL', '$merrowString'],
+  merrow_js_webgl_renderer: function () {
+    var name = (!GL.currentContext && Module['merrowRenderer']) || '';
+    try {
+      var gl = GL.currentContext && GL.currentContext.GLctx;
+      var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+      if (info) name = String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL) || '');
+    } catch (e) {
+    }
+    return merrowString(name);
+  },
+
+  // From now on SDL sizes the drawable at the ratio that fits `pixels` (0: the device's).
+  // A resize makes SDL read the ratio again for the canvas as it is.
+  merrow_js_pixel_budget: function (pixels) {
+    if ((Module['merrowPixelBudget'] || 0) === pixels) return;
+    Module['merrowPixelBudget'] = pixels;
+    window.dispatchEvent(new Event('resize'));
+  },
+
+  // SDL asks this for the drawable's ratio at the window's creation and at every resize.
+  emscripten_get_device_pixel_ratio__deps: ['merrow_page_pixel_ratio'],
+  emscripten_get_device_pixel_ratio: function () {
+    var ratio = (typeof devicePixelRatio == 'number' && devicePixelRatio) || 1.0;
+    var budget = Module['merrowPixelBudget'] || 0;
+    var canvas = Module['canvas'];
+    if (!budget || !canvas) return ratio;
+    var box = canvas.getBoundingClientRect();
+    return _merrow_page_pixel_ratio(ratio, box.width, box.height, budget);
+  },
+
+  merrow_js_first_frame: function () {
+    window.merrowFirstFrame = performance.now();
+    if (Module['onMerrowReady']) Module['onMerrowReady']();
+  },
+});

@@ -1,0 +1,50 @@
+#include "host/WebHost.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/web/WebPage.h"
+#include "host/BrowserLanguage.h"
+
+namespace host {
+
+namespace {
+
+// The lang parameter when given, otherwise the browser's; the desktop host puts either in the
+// platform's form.
+std::string Language(std::string lang) {
+    return lang.empty() ? BrowserLanguage(engine::web::NavigatorLanguage()) : lang;
+}
+
+}  // namespace
+
+WebHost::WebHost(std::string lang, engine::PlatformKind platform, std::string dataDir)
+    : DesktopHost(Language(std::move(lang)), platform, std::move(dataDir)) {}
+
+void WebHost::Share(std::string_view payload) {
+    std::optional<ShareRequest> request = ParseShare(payload);
+    if (!request) {
+        return;
+    }
+    const std::string& image = request->image;
+    // The picture is the game's own capture in the page's memory; it is only read, and only
+    // when the path names a regular file.
+    std::vector<uint8_t> png;
+    std::error_code ec;
+    if (!image.empty() && std::filesystem::is_regular_file(image, ec)) {
+        std::ifstream in(image, std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string name = ShareStem() + ".png";
+    engine::web::Share(request->text, png, name, HostText("txtShare", "Share"),
+                       HostText("txtHostShareSaved", "Your result was saved here:") + "\n" + name);
+}
+
+void WebHost::Analytics(int code, std::string_view payload) {
+    engine::web::ConsoleLine("merrow analytics " + std::to_string(code) + " " +
+                             std::string(payload));
+}
+
+}  // namespace host

@@ -1,0 +1,127 @@
+// A frame that would show what the last presented one shows is not drawn again; any change that
+// shows (placement, opacity, colour, text, picture, the frame's size), a capture or an
+// invalidation draws it.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/Canvas.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Renderer.h"
+
+namespace {
+
+using engine::Engine;
+using engine::SceneObject;
+
+// Counts the frames it is handed and what it is asked to draw.
+class CountingRenderer : public engine::Renderer {
+public:
+    int frames = 0;
+    int settledAfter = 0;  // Settled() reports false for this many more frames
+    int width = 720;
+
+    void OutputSize(int& w, int& h) const override {
+        w = width;
+        h = 1280;
+    }
+    void Begin(engine::Color) override { ++frames; }
+    void DrawImage(const engine::Image&, const engine::Quad&) override {}
+    void DrawLabel(const engine::Label&, const engine::Quad&, float) override {}
+    void End() override {
+        if (settledAfter > 0) {
+            --settledAfter;
+        }
+    }
+    bool SavePng(const std::string&) override { return true; }
+    bool Settled() const override { return settledAfter == 0; }
+};
+
+struct StillScene {
+    Engine e;
+    SceneObject* box = nullptr;
+    engine::Image* image = nullptr;
+    engine::Label* label = nullptr;
+
+    StillScene() {
+        SceneObject& root = e.scene.Root();
+        auto& canvas = root.AddComponent<engine::Canvas>();
+        e.scene.SetCanvas(&canvas);
+        canvas.SetScreenSize(720, 1280);
+        box = &root.CreateChild("box");
+        box->sizeDelta = {100, 100};
+        image = &box->AddComponent<engine::Image>();
+        image->sprite = engine::Sprite::Shape(engine::Sprite::Kind::Disc);
+        SceneObject& text = box->CreateChild("text");
+        text.sizeDelta = {100, 40};
+        label = &text.AddComponent<engine::Label>();
+        label->SetText("12");
+        e.scene.Load();
+    }
+
+    // Steps one frame and reports whether it was drawn.
+    bool Frame(CountingRenderer& r) {
+        e.Step(1 / 60.0f);
+        bool drawn = e.DrawIfChanged(r);
+        e.EndFrame();
+        return drawn;
+    }
+};
+
+TEST(FrameSignature, StillFramesAreNotDrawnAndEveryVisibleChangeIs) {
+    struct Case {
+        const char* what;
+        std::function<void(StillScene&, CountingRenderer&)> change;
+    };
+    const Case cases[] = {
+        {"moved", [](StillScene& s, CountingRenderer&) { s.box->anchoredPosition.x += 1; }},
+        {"faded", [](StillScene& s, CountingRenderer&) { s.box->alpha = 0.5f; }},
+        {"scaled",
+         [](StillScene& s, CountingRenderer&) {
+             s.box->localScale = {1.1f, 1.1f};
+         }},
+        {"turned", [](StillScene& s, CountingRenderer&) { s.box->localRotation = 5; }},
+        {"recoloured", [](StillScene& s, CountingRenderer&) { s.image->color.g = 0.5f; }},
+        {"new picture",
+         [](StillScene& s, CountingRenderer&) {
+             s.image->sprite = engine::Sprite::Shape(engine::Sprite::Kind::Ring, 0.1f);
+         }},
+        {"new text", [](StillScene& s, CountingRenderer&) { s.label->SetText("13"); }},
+        {"bolder", [](StillScene& s, CountingRenderer&) { s.label->bold = true; }},
+        {"hidden", [](StillScene& s, CountingRenderer&) { s.box->SetActive(false); }},
+        {"resized window", [](StillScene&, CountingRenderer& r) { r.width = 540; }},
+        {"capture", [](StillScene& s, CountingRenderer&) { s.e.RequestCapture("x.png"); }},
+        {"invalidated", [](StillScene& s, CountingRenderer&) { s.e.InvalidateFrame(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StillScene s;
+        CountingRenderer r;
+        EXPECT_TRUE(s.Frame(r));
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_FALSE(s.Frame(r));
+        }
+        c.change(s, r);
+        EXPECT_TRUE(s.Frame(r));
+        EXPECT_FALSE(s.Frame(r));
+        EXPECT_EQ(r.frames, 2);
+    }
+}
+
+TEST(FrameSignature, AFrameDrawnInPassingIsDrawnAgain) {
+    // A picture stretched while its size settles is drawn again once it has settled.
+    StillScene s;
+    CountingRenderer r;
+    r.settledAfter = 3;
+    int drawn = 0;
+    for (int i = 0; i < 10; ++i) {
+        drawn += s.Frame(r) ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, 3);
+    EXPECT_TRUE(r.Settled());
+}
+
+}  // namespace

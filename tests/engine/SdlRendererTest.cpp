@@ -1,0 +1,97 @@
+// The software back end's shortcuts draw what the plain texture copy draws: large rectangles
+// and rounded rectangles are filled (their corners copied from the texture), opaque or fading.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/Graphic.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlSystem.h"
+#include "engine/sdl/ShapeRaster.h"
+
+namespace {
+
+using engine::Sprite;
+using engine::sdl::SurfacePtr;
+
+constexpr int kSize = 400;
+constexpr uint32_t kClear = 0x1B1E2B;
+
+// The largest difference of any colour channel between two frames of the same size.
+int MaxDifference(const SDL_Surface& a, const SDL_Surface& b) {
+    SurfacePtr ca(
+        SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(&a), SDL_PIXELFORMAT_ARGB8888, 0));
+    SurfacePtr cb(
+        SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(&b), SDL_PIXELFORMAT_ARGB8888, 0));
+    int worst = 0;
+    for (int y = 0; y < ca->h; ++y) {
+        auto* ra = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ca->pixels) +
+                                                     y * ca->pitch);
+        auto* rb = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(cb->pixels) +
+                                                     y * cb->pitch);
+        for (int x = 0; x < ca->w; ++x) {
+            for (int shift : {0, 8, 16}) {
+                int d = std::abs(static_cast<int>((ra[x] >> shift) & 0xFF) -
+                                 static_cast<int>((rb[x] >> shift) & 0xFF));
+                worst = std::max(worst, d);
+            }
+        }
+    }
+    return worst;
+}
+
+TEST(SdlRenderer, FilledShapesMatchTheirTextures) {
+    engine::sdl::SdlSystem sdl(false);
+    ASSERT_TRUE(sdl.Ok());
+    engine::Log log;
+    engine::Resources resources;
+    struct Case {
+        const char* what;
+        Sprite::Kind kind;
+        float param;
+        int w, h;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"card", Sprite::Kind::RoundedRect, 0.08f, 310, 250, 1.0f},
+        {"card fading", Sprite::Kind::RoundedRect, 0.08f, 310, 250, 0.5f},
+        {"pill", Sprite::Kind::RoundedRect, 0.5f, 230, 52, 1.0f},
+        {"pill fading", Sprite::Kind::RoundedRect, 0.5f, 230, 52, 0.3f},
+        {"dim", Sprite::Kind::Rect, 0, 400, 400, 0.62f},
+        {"panel", Sprite::Kind::Rect, 0, 300, 120, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = engine::sdl::SdlRenderer::Offscreen(kSize, kSize, log, resources);
+        ASSERT_TRUE(r);
+        engine::Image image;
+        image.sprite = Sprite::Shape(c.kind, c.param);
+        image.color = engine::Color::FromHex(0xF2E8D5);
+        engine::Quad quad;
+        quad.center = {kSize * 0.5f, kSize * 0.5f + 3};
+        quad.size = {static_cast<float>(c.w), static_cast<float>(c.h)};
+        quad.alpha = c.alpha;
+        r->Begin(engine::Color::FromHex(kClear));
+        r->DrawImage(image, quad);
+        SurfacePtr drawn = r->ReadFrame();
+        ASSERT_TRUE(drawn);
+
+        // The plain way: the shape's own picture blended over the cleared frame.
+        SurfacePtr expected(
+            SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888));
+        SDL_FillRect(expected.get(), nullptr, 0xFF000000u | kClear);
+        SurfacePtr shape =
+            engine::sdl::RasterShape(c.kind, c.w, c.h, c.param, 0xFF000000u | 0xF2E8D5);
+        SDL_SetSurfaceAlphaMod(shape.get(), static_cast<Uint8>(c.alpha * 255.0f + 0.5f));
+        SDL_Rect at{kSize / 2 - c.w / 2, kSize / 2 + 3 - c.h / 2, c.w, c.h};
+        SDL_BlitSurface(shape.get(), nullptr, expected.get(), &at);
+
+        EXPECT_LE(MaxDifference(*drawn, *expected), c.alpha < 1 ? 2 : 0);
+    }
+}
+
+}  // namespace

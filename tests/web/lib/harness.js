@@ -1,0 +1,105 @@
+// What every browser test shares: the built folder served on 127.0.0.1, phones opened on it,
+// and the artifacts. A failing test keeps its screenshots and each page's console log in
+// build/web-tests/<test>/; a passing one leaves only the screenshots it was asked to keep.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {after, test} from 'node:test';
+import {fileURLToPath} from 'node:url';
+
+import {Phone} from './phone.js';
+import {serve} from './server.js';
+
+export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
+export const WEB_DIR = path.resolve(process.env.MERROW_WEB_DIR || path.join(ROOT, 'build/web'));
+export const ARTIFACTS = path.resolve(process.env.MERROW_WEB_ARTIFACTS ||
+    path.join(ROOT, 'build/web-tests'));
+
+// A fixed clock keeps the year's-end theme out of screenshots taken in late December.
+export const CLOCK = '2026-06-15T10:00:00';
+
+let server = null;
+export async function webServer() {
+    if (!server) {
+        if (!fs.existsSync(path.join(WEB_DIR, 'index.html'))) {
+            throw new Error(`${WEB_DIR} has no index.html: build it with scripts/web`);
+        }
+        server = await serve(WEB_DIR);
+    }
+    return server;
+}
+after(async () => {
+    if (server) {
+        await server.close();
+    }
+});
+
+function slug(name) {
+    return name.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-|-$/g, '');
+}
+
+// A test given a context: `url(query)`, `open({profile})` for a phone (a profile name keeps the
+// browser's storage across `restart`), `shot(phone, label)` for a screenshot in the test's
+// folder and `keep(phone, name)` for one that stays in build/web-tests/ when the test passes.
+export function webTest(name, fn, options = {}) {
+    test(name, {timeout: options.timeout || 180000}, async () => {
+        const dir = path.join(ARTIFACTS, slug(name));
+        fs.rmSync(dir, {recursive: true, force: true});
+        fs.mkdirSync(dir, {recursive: true});
+        const phones = [];
+        const profiles = fs.mkdtempSync(path.join(os.tmpdir(), 'merrow-web-'));
+        const web = await webServer();
+        let shots = 0;
+        const ctx = {
+            dir,
+            server: web,
+            url: (query = '') => web.url + (query ? `?${query}` : ''),
+            async open({profile, args} = {}) {
+                const folder = path.join(profiles, profile || `fresh-${phones.length}`);
+                const p = await Phone.open(folder, args);
+                phones.push(p);
+                return p;
+            },
+            // The same profile in a new browser, as after a phone closed the browser.
+            async restart(phone, profile) {
+                await phone.close();
+                return ctx.open({profile});
+            },
+            async shot(phone, label) {
+                shots++;
+                return phone.capture(path.join(dir, `${String(shots).padStart(2, '0')}-${label}.png`));
+            },
+            async keep(phone, file) {
+                const img = await phone.capture(path.join(ARTIFACTS, file));
+                return img;
+            },
+        };
+        try {
+            await fn(ctx);
+        } catch (e) {
+            for (const [i, p] of phones.entries()) {
+                const tag = phones.length > 1 ? `-${i}` : '';
+                fs.writeFileSync(path.join(dir, `console${tag}.log`), p.consoleLines.join('\n') + '\n');
+                if (p.browser.connected && !p.page.isClosed()) {
+                    await p.capture(path.join(dir, `failed${tag}.png`)).catch(() => {});
+                    const d = await p.dump().catch(() => null);
+                    if (d) {
+                        fs.writeFileSync(path.join(dir, `dump${tag}.json`), JSON.stringify(d, null, 1));
+                    }
+                }
+            }
+            throw e;
+        } finally {
+            for (const p of phones) {
+                await p.close();
+            }
+            fs.rmSync(profiles, {recursive: true, force: true});
+        }
+        fs.rmSync(dir, {recursive: true, force: true});
+    });
+}
+
+// Console lines that say something is wrong: errors, and the game's own warnings.
+export function errorLines(phone) {
+    return phone.consoleLines.filter((l) => l.startsWith('[error]') || l.startsWith('[pageerror]'));
+}

@@ -1,0 +1,109 @@
+// Installable and offline: the service worker keeps the build, a reload without a network starts
+// the game from it, and a new build takes the old one's place on the next visit.
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import {tapPlay} from './lib/flows.js';
+import {ROOT, WEB_DIR, webTest} from './lib/harness.js';
+import {serve} from './lib/server.js';
+
+// Waits until the worker controls the page and returns the caches and what each holds.
+async function controlledCaches(phone) {
+    await phone.page.evaluate(() => navigator.serviceWorker.ready);
+    await phone.page.waitForFunction(() => navigator.serviceWorker.controller !== null,
+        {timeout: 10000});
+    return phone.page.evaluate(async () => {
+        const out = {};
+        for (const name of await caches.keys()) {
+            const cache = await caches.open(name);
+            out[name] = (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1)).sort();
+        }
+        return out;
+    });
+}
+
+function stampedWorker(dir) {
+    const sw = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
+    return {
+        name: sw.match(/^const CACHE_NAME = '([^']+)';$/m)[1],
+        files: JSON.parse(sw.match(/^const BUILD_FILES = (.*);$/m)[1]).sort(),
+    };
+}
+
+webTest('the manifest and the worker describe an installable build', async (t) => {
+    const phone = await t.open();
+    await phone.goto(t.url());
+    const page = await phone.page.evaluate(async () => {
+        const link = document.querySelector('link[rel="manifest"]');
+        const res = await fetch(link.href);
+        return {manifest: await res.json(), type: res.headers.get('content-type'),
+            theme: document.querySelector('meta[name="theme-color"]').content};
+    });
+    const m = page.manifest;
+    assert.equal(m.name, 'Merrow');
+    assert.equal(m.display, 'standalone');
+    assert.equal(m.orientation, 'portrait');
+    assert.equal(m.theme_color, page.theme);
+    for (const size of ['192x192', '512x512']) {
+        const icon = m.icons.find((i) => i.sizes === size && i.purpose !== 'maskable');
+        assert.ok(icon, `an icon of ${size}`);
+        const png = fs.readFileSync(path.join(WEB_DIR, icon.src));
+        assert.equal(png.readUInt32BE(16) + 'x' + png.readUInt32BE(20), size, `${icon.src} is ${size}`);
+    }
+    // The worker keeps every file of the build, and only them.
+    const stamped = stampedWorker(WEB_DIR);
+    for (const f of ['index.html', 'merrow.js', 'merrow.wasm', 'merrow.data', 'manifest.webmanifest']) {
+        assert.ok(stamped.files.includes(f), `the worker keeps ${f}`);
+    }
+    const caches = await controlledCaches(phone);
+    assert.deepEqual(Object.keys(caches), [stamped.name]);
+    assert.deepEqual(caches[stamped.name], stamped.files);
+});
+
+webTest('offline, a reload still starts the game', async (t) => {
+    const phone = await t.open();
+    await phone.goto(t.url('seed=7'));
+    await controlledCaches(phone);
+    await phone.page.setOfflineMode(true);
+    const served = t.server.served.length;
+    // With a query, as a link to the game would have one.
+    await phone.goto(t.url('seed=8'));
+    await tapPlay(phone);
+    await phone.reload();
+    await tapPlay(phone);
+    assert.equal(t.server.served.length, served, 'nothing came from the network');
+});
+
+webTest('a new build replaces the old one on the next visit', async (t) => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'merrow-build-'));
+    fs.cpSync(WEB_DIR, dir, {recursive: true});
+    const server = await serve(dir);
+    try {
+        const phone = await t.open();
+        await phone.goto(server.url);
+        const old = stampedWorker(dir);
+        assert.deepEqual(Object.keys(await controlledCaches(phone)), [old.name]);
+
+        // The next build: the game's script changed, the page stamped again.
+        fs.appendFileSync(path.join(dir, 'merrow.js'), '\nwindow.merrowBuildMark = 2;\n');
+        execFileSync(path.join(ROOT, 'scripts/web-page'), [dir], {stdio: 'pipe'});
+        const next = stampedWorker(dir);
+        assert.notEqual(next.name, old.name, 'a changed file gives a new cache name');
+
+        // The visit after the change finds the new worker; the one after that runs its files.
+        await phone.reload();
+        await phone.page.waitForFunction(async (name) => {
+            const keys = await caches.keys();
+            return keys.length === 1 && keys[0] === name;
+        }, {timeout: 15000, polling: 100}, next.name);
+        await phone.reload();
+        assert.equal(await phone.page.evaluate(() => window.merrowBuildMark), 2);
+        await tapPlay(phone);
+    } finally {
+        await server.close();
+        fs.rmSync(dir, {recursive: true, force: true});
+    }
+});

@@ -1,0 +1,135 @@
+// A game played by touch on the phone: the guide, real merges, the game kept over a reload and
+// over the page going to the background, the back key, and the way to the result screen.
+import assert from 'node:assert/strict';
+
+import {findPair, settled} from './lib/board.js';
+import {mergeOnce, noMoveLevels, playGuide, tapPlay} from './lib/flows.js';
+import {CLOCK, errorLines, webTest} from './lib/harness.js';
+import {screenRegion} from './lib/layout.js';
+import {sleep} from './lib/phone.js';
+import {detailShare} from './lib/png.js';
+
+// A phone whose player has played the guide through and now has a real game running.
+async function afterGuide(t, {profile, query = ''} = {}) {
+    const phone = await t.open({profile});
+    await phone.goto(t.url(query));
+    await tapPlay(phone);
+    const done = await playGuide(phone);
+    return {phone, done};
+}
+
+// What a resumed game must have kept.
+function kept(d) {
+    return {levels: d.board.levels, score: d.score};
+}
+
+webTest('Play by a tap, the guide played through by touch, then a merge that scores', async (t) => {
+    const phone = await t.open();
+    await phone.goto(t.url(`clock=${CLOCK}`));
+    const start = await tapPlay(phone);
+    assert.equal(start.score, 0);
+    await t.shot(phone, 'guide');
+    const guided = await playGuide(phone);
+    assert.equal(guided.guideStep, 4, 'the guide is done');
+    // The last guide merge, 2 + 2 + 2 + 4 + 8, scores its sum.
+    assert.equal(guided.score, 18);
+    const merged = await mergeOnce(phone);
+    assert.ok(merged.score > 18, 'a merge on the real board scores');
+    await sleep(400);
+    await t.keep(phone, 'game.png');
+    assert.deepEqual(errorLines(phone), []);
+});
+
+webTest('a reload resumes the saved game with its board and score', async (t) => {
+    const {phone} = await afterGuide(t, {profile: 'reload'});
+    const before = await mergeOnce(phone);
+    await phone.reload();
+    const after = await tapPlay(phone);
+    const resumed = await phone.waitFor('the saved board', (d) => settled(d));
+    assert.deepEqual(kept(resumed), kept(before));
+    assert.equal(after.guideStep, 4, 'the guide stays done');
+});
+
+webTest('the page hidden saves the game, and shown again the game goes on', async (t) => {
+    const {phone} = await afterGuide(t, {profile: 'hidden'});
+    const first = await mergeOnce(phone);
+
+    // Shown again: the same game, still running, and it takes the next move.
+    await phone.hide();
+    await sleep(300);
+    await phone.show();
+    const back = await phone.waitFor('the game after the page came back', (d) =>
+        d.panels.includes('GamePanel') && d.status === 'RUN');
+    assert.deepEqual(kept(back), kept(first), 'nothing moved while hidden');
+    const second = await mergeOnce(phone);
+
+    // Hidden, then the tab is killed: what the next start finds was saved when it was hidden.
+    await phone.hide();
+    await phone.crashTab();
+    await phone.goto(t.url());
+    await tapPlay(phone);
+    const resumed = await phone.waitFor('the saved board', (d) => settled(d));
+    assert.deepEqual(kept(resumed), kept(second));
+});
+
+// The browser's back button (a step back in its history) and the Escape key are the back key.
+const BACK_KEYS = [
+    ['the history back', async (phone) => {
+        const {currentIndex, entries} = await phone.cdp.send('Page.getNavigationHistory');
+        assert.ok(currentIndex > 0, 'the game keeps a history entry for the back button');
+        await phone.cdp.send('Page.navigateToHistoryEntry', {entryId: entries[currentIndex - 1].id});
+    }],
+    ['Escape', async (phone) => {
+        await phone.page.keyboard.press('Escape');
+    }],
+];
+
+webTest('the back button and Escape open the pause screen during a game', async (t) => {
+    const {phone} = await afterGuide(t);
+    const url = phone.page.url();
+    for (const [name, press] of BACK_KEYS) {
+        await press(phone);
+        const paused = await phone.waitFor(`the pause screen after ${name}`, (d) =>
+            d.panels.includes('PausePanel') && d.status === 'STOP');
+        assert.equal(paused.guideStep, 4);
+        assert.equal(phone.page.url(), url, `${name} leaves the page where it is`);
+        await sleep(600);
+        await t.shot(phone, `paused-${name.replace(/\W+/g, '-')}`);
+        await phone.tapControl('PausePanel.OnResume');
+        await phone.waitFor('the game after Resume', (d) =>
+            !d.panels.includes('PausePanel') && d.status === 'RUN');
+        await sleep(300);
+    }
+    // The page is still the game after both: the back button did not leave it.
+    assert.ok((await phone.dump()).panels.includes('GamePanel'));
+});
+
+webTest('a board without a move offers the revive, and "No, thanks" shows the result', async (t) => {
+    const {phone, done} = await afterGuide(t, {query: `clock=${CLOCK}`});
+    // The fixture: a board on which no two neighbours match. The taps that follow are real.
+    const {cols, rows} = done.board;
+    assert.equal(await phone.run(`board ${noMoveLevels(cols, rows).join(' ')}`), '');
+    assert.equal(findPair(await phone.dump()), null);
+    await phone.waitPanel('RevivePanel', 10000);
+    await sleep(700);
+    await phone.tapControl('RevivePanel.OnClose');
+    const result = await phone.waitPanel('PassPanel', 10000);
+    assert.equal(result.best, result.score, 'the first game is the best record');
+    // The result screen counts the score up, a step a frame, then shows its praise; the first
+    // result also asks once for a rating, which "Not now" closes.
+    const praise = screenRegion(0, 310, 600, 110, 0.8);
+    const end = Date.now() + 15000;
+    let d = result;
+    while (!d.panels.includes('RatePanel') && Date.now() < end) {
+        await sleep(200);
+        d = await phone.dump();
+    }
+    if (d.panels.includes('RatePanel')) {
+        await sleep(700);
+        await phone.tapControl('RatePanel.OnClose');
+        await phone.waitFor('the rating prompt closed', (s) => !s.panels.includes('RatePanel'));
+        await sleep(800);
+    }
+    const img = await t.keep(phone, 'result.png');
+    assert.ok(detailShare(img, praise) >= 0.03, 'the result screen shows its praise');
+});
