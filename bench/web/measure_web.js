@@ -75,16 +75,49 @@ function folderSize() {
         target_MiB: 2, ratio: round(gz / (2 * MB))});
 }
 
+// The steps of the start, each timed from the point before it on the page's timeline (the
+// points the page and the game mark with performance.mark("merrow:NAME")), in their order:
+// merrow.js fetched and run; the wasm fetched, compiled and instantiated; the data file in and
+// the runtime ready; into main(); SDL started; the stored state read; the host made; the audio
+// device taken; the window and its WebGL context; the scene built; the scene loaded (texts,
+// fonts); to the first frame and its step; the first frame drawn; the frame's end.
+const STEPS = ['script', 'instantiated', 'runtime', 'main', 'sdl', 'store', 'host', 'audio',
+    'window', 'scene', 'load', 'first-step', 'first-draw', 'frame'];
+
 // Milliseconds from the navigation's start to the game's first drawn frame.
 // Also when the last of the game's files had arrived, which tells the network and the cache
-// apart from the compile and the game's own start.
+// apart from the compile and the game's own start, and the time of each step of the start.
 async function firstFrame(phone, url) {
     await phone.goto(url);
-    return phone.page.evaluate(() => ({
+    const r = await phone.page.evaluate(() => ({
         frame: window.merrowFirstFrame,
-        files: Math.max(...performance.getEntriesByType('resource')
+        files: Math.max(0, ...performance.getEntriesByType('resource')
             .filter((r) => /merrow\.(js|wasm|data)$/.test(r.name)).map((r) => r.responseEnd)),
+        marks: Object.fromEntries(performance.getEntriesByType('mark')
+            .filter((m) => m.name.startsWith('merrow:')).map((m) => [m.name.slice(7), m.startTime])),
     }));
+    r.marks.frame = r.frame;
+    r.steps = {};
+    let at = 0;
+    for (const name of STEPS) {
+        if (typeof r.marks[name] === 'number') {
+            r.steps[name] = r.marks[name] - at;
+            at = r.marks[name];
+        }
+    }
+    return r;
+}
+
+// Each step's median time, to show where a start's time goes.
+function stepsRow(name, runs) {
+    const counters = {};
+    for (const step of STEPS) {
+        const times = runs.map((r) => r.steps[step]).filter((v) => typeof v === 'number');
+        if (times.length) {
+            counters[`${step}_ms`] = round(median(times), 1);
+        }
+    }
+    row(name, median(runs.map((r) => r.frame)), 'ms', counters);
 }
 
 async function startUp(url) {
@@ -92,12 +125,15 @@ async function startUp(url) {
     const warm = [];
     const coldFiles = [];
     const warmFiles = [];
+    const coldRuns = [];
+    const warmRuns = [];
     for (let i = 0; i < RUNS; i++) {
         const phone = await Phone.open(path.join(work, `start-${i}`));
         try {
             const c = await firstFrame(phone, url);
             cold.push(c.frame);
             coldFiles.push(c.files);
+            coldRuns.push(c);
             // The worker must hold the build before a warm start can come from it.
             await phone.page.evaluate(() => navigator.serviceWorker.ready);
             await phone.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
@@ -105,6 +141,7 @@ async function startUp(url) {
             const w = await firstFrame(phone, url);
             warm.push(w.frame);
             warmFiles.push(w.files);
+            warmRuns.push(w);
         } finally {
             await phone.close();
         }
@@ -117,6 +154,8 @@ async function startUp(url) {
     row('web first frame, warm', median(warm), 'ms', {min: round(Math.min(...warm), 1),
         max: round(Math.max(...warm), 1), files_in_ms: round(median(warmFiles), 1), runs: RUNS,
         target_ms: 300, ratio: round(median(warm) / 300)});
+    stepsRow('web first frame, cold: steps', coldRuns);
+    stepsRow('web first frame, warm: steps', warmRuns);
 }
 
 // A real game by touch: one merge after another, the revive declined and a new game started

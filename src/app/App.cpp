@@ -124,6 +124,14 @@ constexpr double kPrepareUntil = 0.008;
 constexpr int64_t kWebPictureRasterLimit = 1000000;
 #endif
 
+// A point of the start on the page's performance timeline, where the time to the first frame
+// is measured; nothing on the desktop.
+void StartMark([[maybe_unused]] const char* name) {
+#ifdef __EMSCRIPTEN__
+    engine::web::Mark(name);
+#endif
+}
+
 }  // namespace
 
 App::App(Options options) : options_(std::move(options)) {}
@@ -179,6 +187,7 @@ bool App::SetUpServices(std::string& error) {
     }
 
     sdl_ = std::make_unique<engine::sdl::SdlSystem>(!options_.headless);
+    StartMark("sdl");
     if (!sdl_->Ok()) {
         error = options_.headless ? "cannot start SDL: " + sdl_->Error()
                                   : "cannot open a window (" + sdl_->Error() +
@@ -197,6 +206,7 @@ bool App::SetUpServices(std::string& error) {
     // The page's local storage; the data folder is the page's memory, for captures only.
     e.SetPrefStore(std::make_unique<engine::web::LocalStoragePrefStore>("merrow.prefs"));
     e.platform.touchScreen = engine::web::TouchScreen();
+    StartMark("store");
 #else
     e.SetPrefStore(std::make_unique<engine::SqlitePrefStore>(dataDir + "/prefs.sqlite"));
 #endif
@@ -219,6 +229,7 @@ bool App::SetUpServices(std::string& error) {
         }
         e.SetHost(std::move(recording));
     }
+    StartMark("host");
 
     if (options_.clockUtcMicros) {
         e.clock.SetFixed(*options_.clockUtcMicros);
@@ -239,6 +250,7 @@ bool App::SetUpServices(std::string& error) {
             std::fprintf(stderr, "merrow: no audio device (%s); playing without sound\n",
                          audioError.c_str());
         }
+        StartMark("audio");
 #ifdef __EMSCRIPTEN__
         e.SetShell(std::make_unique<engine::web::WebShell>());
 #else
@@ -256,6 +268,7 @@ bool App::SetUpServices(std::string& error) {
         window_ = engine::sdl::SdlWindow::Open("Merrow", options_.width, options_.height,
                                                options_.softwareRenderer, e.log, e.resources,
                                                windowError);
+        StartMark("window");
         if (!window_) {
             error = "cannot open a window (" + windowError +
                     "); use --headless, or run under a display server (for example xvfb-run)";
@@ -374,10 +387,16 @@ bool App::Frame() {
         lastCounter_ = now;
     }
     engine_->Step(dt);
+    if (framesRun_ == 0) {
+        StartMark("first-step");
+    }
     presented_ = false;
     if (window_) {
         // A still screen is not drawn again: the window keeps showing the last frame.
         presented_ = engine_->DrawIfChanged(window_->Renderer());
+        if (framesRun_ == 0) {
+            StartMark("first-draw");
+        }
         if (audioToStart_) {
             // The first frame is out: the sound opens while the menu comes in.
             audioToStart_->Start();
@@ -432,10 +451,12 @@ bool App::Start(std::string& error) {
     std::signal(SIGINT, OnStopSignal);
 
     BuildScene(*engine_, options_);
+    StartMark("scene");
     ResizeCanvas();
     engine_->scene.Load();
     fontHint_ = Localization::getInstance().FontLanguage();
     ApplyFontHint();
+    StartMark("load");
     return true;
 }
 

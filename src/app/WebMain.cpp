@@ -110,6 +110,7 @@ std::string RunLine(const std::string& line) {
 }  // namespace
 
 int main() {
+    engine::web::Mark("main");
     WebRun& run = Run();
     app::Options options = OptionsFromQuery();
     int width = options.sizeGiven ? options.width : 0;

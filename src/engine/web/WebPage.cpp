@@ -22,6 +22,7 @@ int merrow_js_open_tab(const char* url);
 void merrow_js_share(const char* text, const uint8_t* png, int size, const char* name,
                      const char* savedTitle, const char* savedNotice);
 void merrow_js_first_frame();
+void merrow_js_mark(const char* name);
 char* merrow_js_webgl_renderer();
 void merrow_js_pixel_budget(double pixels);
 }
@@ -114,6 +115,10 @@ void Share(const std::string& text, const std::vector<uint8_t>& png, const std::
            const std::string& savedTitle, const std::string& savedNotice) {
     merrow_js_share(text.c_str(), png.data(), static_cast<int>(png.size()), fileName.c_str(),
                     savedTitle.c_str(), savedNotice.c_str());
+}
+
+void Mark(const char* name) {
+    merrow_js_mark(name);
 }
 
 void FirstFrameDrawn() {

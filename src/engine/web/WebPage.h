@@ -63,6 +63,10 @@ void Share(const std::string& text, const std::vector<uint8_t>& png, const std::
 // renderer exists. Gives the renderer's name ("" when the browser hides it or is not asked).
 std::string FitDrawableToRenderer();
 
+// A named point of the start on the page's performance timeline (performance.mark, named
+// "merrow:" + name), for measuring where the time to the first frame goes.
+void Mark(const char* name);
+
 // Marks the first drawn frame for the page (window.merrowFirstFrame, Module.onMerrowReady).
 void FirstFrameDrawn();
 

@@ -335,6 +335,11 @@ mergeInto(LibraryManager.library, {
     return _merrow_page_pixel_ratio(ratio, box.width, box.height, budget);
   },
 
+  // A named point of the start for the page's performance timeline ("merrow:" + name).
+  merrow_js_mark: function (name) {
+    if (window.performance && performance.mark) performance.mark('merrow:' + UTF8ToString(name));
+  },
+
   merrow_js_first_frame: function () {
     window.merrowFirstFrame = performance.now();
     if (Module['onMerrowReady']) Module['onMerrowReady']();
