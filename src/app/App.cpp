@@ -397,8 +397,10 @@ bool App::Frame() {
         if (framesRun_ == 0) {
             StartMark("first-draw");
         }
-        if (audioToStart_) {
-            // The first frame is out: the sound opens while the menu comes in.
+        if (audioToStart_ && framesRun_ > 0) {
+            // The first frame is out (a browser shows it only once the frame that drew it has
+            // returned, and there the device opens on this thread): the sound opens while the
+            // menu comes in.
             audioToStart_->Start();
             audioToStart_ = nullptr;
         }
