@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -250,6 +251,10 @@ std::shared_ptr<SdlRenderer::CachedTexture> SdlRenderer::Texture(const Sprite& s
         Pending& p = it->second;
         surface = p.claimed->exchange(true) ? p.surface.get() : p.job();
         pending_.erase(it);
+    } else if (auto near = NearTexture(sprite, width, height, argb)) {
+        near->lastUsed = frame_;
+        cache_.emplace(key, near);
+        return near;
     } else {
         surface = RasterJob(sprite, width, height, argb)();
     }
@@ -257,6 +262,26 @@ std::shared_ptr<SdlRenderer::CachedTexture> SdlRenderer::Texture(const Sprite& s
         log_.WarnOnce("svgload" + sprite.path, "merrow: cannot read the picture " + sprite.path);
     }
     return Store(key, std::move(surface));
+}
+
+// A picture asked for within a hundredth of a size it was already made at, in both directions,
+// is that picture stretched rather than rasterised again: no one sees the difference, and a
+// picture costs tens of milliseconds. The backdrop's copies beside the middle one, a few
+// pixels wider so that no seam shows, are the case: they share the middle one's picture.
+std::shared_ptr<SdlRenderer::CachedTexture> SdlRenderer::NearTexture(const Sprite& sprite,
+                                                                     int width, int height,
+                                                                     uint32_t argb) {
+    if (sprite.kind != Sprite::Kind::Svg) {
+        return nullptr;
+    }
+    for (const auto& [k, v] : cache_) {
+        if (k.sprite == &sprite && k.argb == argb && v->texture &&
+            std::abs(k.width - width) <= width / 100 &&
+            std::abs(k.height - height) <= height / 100) {
+            return v;
+        }
+    }
+    return nullptr;
 }
 
 std::shared_ptr<SdlRenderer::CachedTexture> SdlRenderer::Store(const Key& key, SurfacePtr surface) {

@@ -107,6 +107,9 @@ private:
     std::shared_ptr<CachedTexture> Texture(const Sprite& sprite, int width, int height,
                                            uint32_t argb);
     std::shared_ptr<CachedTexture> Store(const Key& key, SurfacePtr surface);
+    // A picture already made at nearly this size, or null (see Texture).
+    std::shared_ptr<CachedTexture> NearTexture(const Sprite& sprite, int width, int height,
+                                               uint32_t argb);
     // The rasterising of a picture as a job that needs nothing of the renderer.
     std::function<SurfacePtr()> RasterJob(const Sprite& sprite, int width, int height,
                                           uint32_t argb);
