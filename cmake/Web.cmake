@@ -52,6 +52,9 @@ target_link_options(merrow PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=32MB
     -sMAX_WEBGL_VERSION=2
+    # SDL's renderer uses no WebGL extension, and enabling every one the browser offers at the
+    # context's creation costs 20 to 30 ms of the start under SwiftShader.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     -sEXPORTED_FUNCTIONS=['_main','_malloc','_free']
     "SHELL:--js-library ${MERROW_PAGE_JS}"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
