@@ -94,4 +94,49 @@ TEST(SdlRenderer, FilledShapesMatchTheirTextures) {
     }
 }
 
+// A picture is rasterised once for sizes within a hundredth of each other (the backdrop's
+// copies beside the middle one are a few pixels wider); a size further off is a picture of its
+// own, and so is another tint.
+TEST(SdlRenderer, NearlyTheSamePictureSizeReusesThePicture) {
+    engine::sdl::SdlSystem sdl(false);
+    ASSERT_TRUE(sdl.Ok());
+    engine::Log log;
+    engine::Resources resources;
+    resources.SetAssetRoots({MERROW_SOURCE_ASSETS});
+    struct Case {
+        const char* what;
+        float w, h;
+        uint32_t rgb;
+        bool made;
+    };
+    const Case cases[] = {
+        {"four pixels wider", 484, 300, 0xFFFFFF, false},
+        {"as much narrower, a little shorter", 476, 298, 0xFFFFFF, false},
+        {"a twentieth wider", 504, 300, 0xFFFFFF, true},
+        {"a twentieth shorter", 480, 285, 0xFFFFFF, true},
+        {"the same size, another tint", 480, 300, 0xF4FBFF, true},
+    };
+    engine::SpritePtr sprite = Sprite::Svg("themes/theme0.svg");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = engine::sdl::SdlRenderer::Offscreen(kSize, kSize, log, resources);
+        ASSERT_TRUE(r);
+        auto draw = [&](float w, float h, uint32_t rgb) {
+            engine::Image image;
+            image.sprite = sprite;
+            image.color = engine::Color::FromHex(rgb);
+            engine::Quad quad;
+            quad.center = {kSize * 0.5f, kSize * 0.5f};
+            quad.size = {w, h};
+            r->Begin(engine::Color::FromHex(kClear));
+            r->DrawImage(image, quad);
+            r->End();
+        };
+        draw(480, 300, 0xFFFFFF);
+        ASSERT_EQ(r->TexturesMade(), 1);
+        draw(c.w, c.h, c.rgb);
+        EXPECT_EQ(r->TexturesMade(), c.made ? 2 : 1);
+    }
+}
+
 }  // namespace
