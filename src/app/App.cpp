@@ -276,6 +276,8 @@ bool App::SetUpServices(std::string& error) {
         }
 #ifdef __EMSCRIPTEN__
         window_->Renderer().SetPictureRasterLimit(kWebPictureRasterLimit);
+        window_->Renderer().SetPictureCache(
+            engine::sdl::PictureCache(engine::web::kKeptPictureFolder, engine::web::KeepPicture));
         // Where WebGL is emulated on the CPU a phone's full pixel ratio costs half the frame
         // rate; a GPU keeps it, and the screen sharp.
         std::string renderer = engine::web::FitDrawableToRenderer();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 namespace engine::sdl {
@@ -30,13 +31,24 @@ std::string PictureCache::EntryPath(const std::string& file, int width, int heig
     if (ec) {
         return {};
     }
-    auto stamp = std::filesystem::last_write_time(file, ec);
+#ifdef __EMSCRIPTEN__
+    // The page's files are written afresh at every visit: their contents say whether a picture
+    // is the one kept.
+    std::ifstream in(file, std::ios::binary);
+    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        return {};
+    }
+    uint64_t stamp = std::hash<std::string>()(contents);
+#else
+    auto written = std::filesystem::last_write_time(file, ec);
     if (ec) {
         return {};
     }
-    std::string id = file + "|" + std::to_string(size) + "|" +
-                     std::to_string(static_cast<long long>(stamp.time_since_epoch().count())) +
-                     "|" + std::to_string(width) + "x" + std::to_string(height) + "|" +
+    auto stamp = static_cast<long long>(written.time_since_epoch().count());
+#endif
+    std::string id = file + "|" + std::to_string(size) + "|" + std::to_string(stamp) + "|" +
+                     std::to_string(width) + "x" + std::to_string(height) + "|" +
                      std::to_string(argb);
     char name[32];
     std::snprintf(name, sizeof name, "%016zx.px", std::hash<std::string>()(id));
@@ -110,6 +122,10 @@ void PictureCache::Save(const std::string& file, int width, int height, uint32_t
     std::filesystem::rename(temp, path, ec);
     if (ec) {
         std::filesystem::remove(temp, ec);
+        return;
+    }
+    if (kept_) {
+        kept_(path);
     }
 }
 

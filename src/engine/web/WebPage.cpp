@@ -23,6 +23,7 @@ void merrow_js_share(const char* text, const uint8_t* png, int size, const char*
                      const char* savedTitle, const char* savedNotice);
 void merrow_js_first_frame();
 void merrow_js_mark(const char* name);
+void merrow_js_keep_picture(const char* path);
 char* merrow_js_webgl_renderer();
 void merrow_js_pixel_budget(double pixels);
 }
@@ -119,6 +120,10 @@ void Share(const std::string& text, const std::vector<uint8_t>& png, const std::
 
 void Mark(const char* name) {
     merrow_js_mark(name);
+}
+
+void KeepPicture(const std::string& path) {
+    merrow_js_keep_picture(path.c_str());
 }
 
 void FirstFrameDrawn() {

@@ -67,6 +67,12 @@ std::string FitDrawableToRenderer();
 // "merrow:" + name), for measuring where the time to the first frame goes.
 void Mark(const char* name);
 
+// The folder of the game's rasterised pictures, where the page puts those kept from earlier
+// visits before main() runs (index.html).
+inline constexpr const char* kKeptPictureFolder = "/pictures";
+// Copies a picture of that folder to the page's storage for later visits (after this frame).
+void KeepPicture(const std::string& path);
+
 // Marks the first drawn frame for the page (window.merrowFirstFrame, Module.onMerrowReady).
 void FirstFrameDrawn();
 

@@ -340,6 +340,22 @@ mergeInto(LibraryManager.library, {
     if (window.performance && performance.mark) performance.mark('merrow:' + UTF8ToString(name));
   },
 
+  // A picture the game rasterised, copied to the page's storage for later visits (index.html
+  // reads them back before main()); after this frame, which the copy would hold up.
+  merrow_js_keep_picture__deps: ['$FS'],
+  merrow_js_keep_picture: function (path) {
+    var file = UTF8ToString(path);
+    setTimeout(function () {
+      var keep = Module['merrowKeepPicture'];
+      if (!keep) return;
+      try {
+        keep(file.slice(file.lastIndexOf('/') + 1), FS.readFile(file));
+      } catch (e) {
+        // gone meanwhile: nothing to keep
+      }
+    }, 0);
+  },
+
   merrow_js_first_frame: function () {
     window.merrowFirstFrame = performance.now();
     if (Module['onMerrowReady']) Module['onMerrowReady']();
