@@ -340,16 +340,19 @@ mergeInto(LibraryManager.library, {
     if (window.performance && performance.mark) performance.mark('merrow:' + UTF8ToString(name));
   },
 
-  // A picture the game rasterised, copied to the page's storage for later visits (index.html
-  // reads them back before main()); after this frame, which the copy would hold up.
+  // A picture the game rasterised, moved to the page's storage for later visits (index.html
+  // reads them back before main()), so that the folder in the page's memory does not grow with
+  // every window size; after this frame, which the copy would hold up. The picture's texture
+  // stays with the renderer meanwhile.
   merrow_js_keep_picture__deps: ['$FS'],
   merrow_js_keep_picture: function (path) {
     var file = UTF8ToString(path);
     setTimeout(function () {
       var keep = Module['merrowKeepPicture'];
-      if (!keep) return;
       try {
-        keep(file.slice(file.lastIndexOf('/') + 1), FS.readFile(file));
+        var data = FS.readFile(file);
+        FS.unlink(file);
+        if (keep) keep(file.slice(file.lastIndexOf('/') + 1), data);
       } catch (e) {
         // gone meanwhile: nothing to keep
       }
