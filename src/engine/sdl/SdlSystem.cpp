@@ -13,7 +13,10 @@ SdlSystem::SdlSystem(bool video) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER;
+    // No timer subsystem: nothing uses SDL's timers, and its thread would make every stdio
+    // read lock its stream, which the window system's start (its locale and compose tables,
+    // read a character at a time) pays for several milliseconds.
+    Uint32 flags = SDL_INIT_EVENTS;
     if (video) {
         flags |= SDL_INIT_VIDEO;
     }
