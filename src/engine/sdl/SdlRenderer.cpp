@@ -140,6 +140,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(int width, int height, Log& 
     }
     r->software_ = true;
     SDL_SetRenderDrawBlendMode(r->renderer_.get(), SDL_BLENDMODE_BLEND);
+    // A picture off the screen is drawn at once; its labels' fonts load meanwhile.
+    r->fonts_.LoadAhead();
     return r;
 }
 
@@ -169,6 +171,9 @@ void SdlRenderer::Begin(Color clear) {
 void SdlRenderer::End() {
     if (window_) {
         SDL_RenderPresent(renderer_.get());
+        // The fonts load once the first frame is out: loading them beside the window's start
+        // held that up by milliseconds, and the first frame shows no text.
+        fonts_.LoadAhead();
     }
     if (cache_.size() > kMaxCachedTextures) {
         Evict();
