@@ -1,7 +1,5 @@
 #include "engine/sdl/SdlRenderer.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/TextLayout.h"
+#include "engine/sdl/SdlImage.h"
 #include "engine/sdl/ShapeRaster.h"
 
 namespace engine::sdl {
@@ -226,7 +225,7 @@ std::function<SurfacePtr()> SdlRenderer::RasterJob(const Sprite& sprite, int wid
         if (!rw) {
             return SurfacePtr();
         }
-        SurfacePtr loaded(IMG_LoadSizedSVG_RW(rw, width, height));
+        SurfacePtr loaded(image::LoadSizedSvg(rw, width, height));
         SDL_RWclose(rw);
         if (!loaded) {
             return SurfacePtr();
@@ -793,10 +792,10 @@ SurfacePtr SdlRenderer::ReadFrame() {
 
 bool SdlRenderer::SavePng(const std::string& path) {
     if (target_) {
-        return IMG_SavePNG(target_.get(), path.c_str()) == 0;
+        return image::SavePng(target_.get(), path.c_str()) == 0;
     }
     SurfacePtr shot = ReadFrame();
-    return shot && IMG_SavePNG(shot.get(), path.c_str()) == 0;
+    return shot && image::SavePng(shot.get(), path.c_str()) == 0;
 }
 
 bool SdlRenderer::SavePngInBackground(const std::string& path) {
@@ -815,7 +814,7 @@ bool SdlRenderer::SavePngInBackground(const std::string& path) {
             // Written beside and renamed into place, so a reader never finds half a picture.
             std::string temp = path + ".part";
             std::error_code ec;
-            if (IMG_SavePNG(pixels.get(), temp.c_str()) == 0) {
+            if (image::SavePng(pixels.get(), temp.c_str()) == 0) {
                 std::filesystem::rename(temp, path, ec);
             }
             if (ec || std::filesystem::exists(temp, ec)) {

@@ -1,8 +1,9 @@
 #include "engine/sdl/SdlSystem.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
+
+#include "engine/sdl/SdlImage.h"
 
 namespace engine::sdl {
 
@@ -29,12 +30,11 @@ SdlSystem::SdlSystem(bool video) {
         return;
     }
     ttf_ = true;
-    IMG_Init(IMG_INIT_PNG);
     ok_ = true;
 }
 
 SdlSystem::~SdlSystem() {
-    IMG_Quit();
+    image::Quit();
     if (ttf_) {
         TTF_Quit();
     }
