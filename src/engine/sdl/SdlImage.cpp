@@ -23,7 +23,7 @@ Api g_api;
 
 // The library's entry points, loaded once for the process and kept loaded: the surfaces it
 // makes are freed by SDL itself, but it keeps its own decoders' state.
-const Api& Load() {
+const Api& LoadApi() {
     std::call_once(g_once, [] {
 #ifdef __EMSCRIPTEN__
         g_api.Init = IMG_Init;
@@ -61,8 +61,12 @@ const Api& Load() {
 
 }  // namespace
 
+bool Load() {
+    return LoadApi().ok;
+}
+
 SDL_Surface* LoadSizedSvg(SDL_RWops* source, int width, int height) {
-    const Api& api = Load();
+    const Api& api = LoadApi();
     if (!api.ok) {
         SDL_SetError("cannot load SDL_image");
         return nullptr;
@@ -71,7 +75,7 @@ SDL_Surface* LoadSizedSvg(SDL_RWops* source, int width, int height) {
 }
 
 int SavePng(SDL_Surface* surface, const char* path) {
-    const Api& api = Load();
+    const Api& api = LoadApi();
     if (!api.ok) {
         SDL_SetError("cannot load SDL_image");
         return -1;

@@ -8,6 +8,8 @@
 
 namespace engine::sdl::image {
 
+// Loads the library if it is not yet; false when it cannot be loaded.
+bool Load();
 // IMG_LoadSizedSVG_RW; null, with SDL's error set, when the library cannot be loaded.
 SDL_Surface* LoadSizedSvg(SDL_RWops* source, int width, int height);
 // IMG_SavePNG; -1, with SDL's error set, when the library cannot be loaded.

@@ -170,9 +170,18 @@ void SdlRenderer::Begin(Color clear) {
 void SdlRenderer::End() {
     if (window_) {
         SDL_RenderPresent(renderer_.get());
-        // The fonts load once the first frame is out: loading them beside the window's start
-        // held that up by milliseconds, and the first frame shows no text.
-        fonts_.LoadAhead();
+        if (frame_ == 1) {
+            // The fonts load once the first frame is out: loading them beside the window's
+            // start held that up by milliseconds, and the first frame shows no text. SDL_image,
+            // which the pictures made after it need, loads on the worker meanwhile.
+            fonts_.LoadAhead();
+#ifndef MERROW_NO_THREADS
+            worker_.Submit([] {
+                image::Load();
+                return SurfacePtr();
+            });
+#endif
+        }
     }
     if (cache_.size() > kMaxCachedTextures) {
         Evict();
@@ -553,6 +562,11 @@ void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
     int w = std::max(1, static_cast<int>(std::lround(nominal.x)));
     int h = std::max(1, static_cast<int>(std::lround(nominal.y)));
     if (w > 4096 || h > 4096) {
+        return;
+    }
+    // Less than half a pixel across (an element popping in from nothing) covers no pixel: no
+    // texture is made for it.
+    if (drawSize.x < 0.5f || drawSize.y < 0.5f) {
         return;
     }
     std::shared_ptr<CachedTexture> tex;
