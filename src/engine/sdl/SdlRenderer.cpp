@@ -204,6 +204,78 @@ void SdlRenderer::Evict() {
     }
 }
 
+std::string SdlRenderer::SvgFile(const Sprite& sprite) {
+    std::string path = resources_.Resolve(sprite.path);
+    if (path.empty()) {
+        log_.WarnOnce("svg" + sprite.path, "merrow: missing picture " + sprite.path +
+                                               " (looked for it in the assets folders)");
+    }
+    return path;
+}
+
+void SdlRenderer::RasterSize(int& width, int& height) const {
+    int64_t pixels = static_cast<int64_t>(width) * height;
+    if (pictureRasterLimit_ > 0 && pixels > pictureRasterLimit_) {
+        double f =
+            std::sqrt(static_cast<double>(pictureRasterLimit_) / static_cast<double>(pixels));
+        width = std::max(1, static_cast<int>(width * f));
+        height = std::max(1, static_cast<int>(height * f));
+    }
+}
+
+std::shared_ptr<SdlRenderer::CachedTexture> SdlRenderer::StoreFromPictureCache(
+    const Key& key, const Sprite& sprite) {
+    int width = key.width;
+    int height = key.height;
+    RasterSize(width, height);
+    if (!software_ || sprite.kind != Sprite::Kind::Svg || !pictureCache_.Enabled() ||
+        static_cast<int64_t>(width) * height < PictureCache::kMinPixels) {
+        return nullptr;
+    }
+    std::string path = SvgFile(sprite);
+    if (path.empty()) {
+        return nullptr;
+    }
+    RendererTexture texture;
+    int w = 0, h = 0, pitch = 0;
+    uint8_t* pixels = nullptr;
+    bool whole = pictureCache_.LoadInto(
+        path, width, height, key.argb, [&](int tw, int th, int& rowPitch) -> uint8_t* {
+            texture = RendererTexture(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                                        SDL_TEXTUREACCESS_STREAMING, tw, th),
+                                      life_);
+            void* locked = nullptr;
+            if (!texture || SDL_LockTexture(texture.get(), nullptr, &locked, &rowPitch) != 0) {
+                return nullptr;
+            }
+            w = tw;
+            h = th;
+            pitch = rowPitch;
+            pixels = static_cast<uint8_t*>(locked);
+            return pixels;
+        });
+    bool opaque = false;
+    if (pixels) {
+        SurfacePtr view(
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
+        opaque = whole && view && IsOpaque(*view);
+        SDL_UnlockTexture(texture.get());
+    }
+    if (!whole) {
+        return nullptr;
+    }
+    auto entry = std::make_shared<CachedTexture>();
+    SDL_SetTextureBlendMode(texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    entry->texture = std::move(texture);
+    entry->opaque = opaque;
+    entry->width = w;
+    entry->height = h;
+    entry->lastUsed = frame_;
+    ++texturesMade_;
+    cache_.emplace(key, entry);
+    return entry;
+}
+
 std::function<SurfacePtr()> SdlRenderer::RasterJob(const Sprite& sprite, int width, int height,
                                                    uint32_t argb) {
     if (sprite.kind != Sprite::Kind::Svg) {
@@ -213,19 +285,11 @@ std::function<SurfacePtr()> SdlRenderer::RasterJob(const Sprite& sprite, int wid
     }
     // Finding the file and saying what is missing happen here, on the drawing thread; the job
     // itself only reads and rasterises, so it may run on the worker.
-    std::string path = resources_.Resolve(sprite.path);
+    std::string path = SvgFile(sprite);
     if (path.empty()) {
-        log_.WarnOnce("svg" + sprite.path, "merrow: missing picture " + sprite.path +
-                                               " (looked for it in the assets folders)");
         return [] { return SurfacePtr(); };
     }
-    int64_t pixels = static_cast<int64_t>(width) * height;
-    if (pictureRasterLimit_ > 0 && pixels > pictureRasterLimit_) {
-        double f =
-            std::sqrt(static_cast<double>(pictureRasterLimit_) / static_cast<double>(pixels));
-        width = std::max(1, static_cast<int>(width * f));
-        height = std::max(1, static_cast<int>(height * f));
-    }
+    RasterSize(width, height);
     return [path, width, height, argb, cache = pictureCache_] {
         if (SurfacePtr kept = cache.Load(path, width, height, argb)) {
             return kept;
@@ -263,6 +327,8 @@ std::shared_ptr<SdlRenderer::CachedTexture> SdlRenderer::Texture(const Sprite& s
         Pending& p = it->second;
         surface = p.claimed->exchange(true) ? p.surface.get() : p.job();
         pending_.erase(it);
+    } else if (auto kept = StoreFromPictureCache(key, sprite)) {
+        return kept;
     } else {
         surface = RasterJob(sprite, width, height, argb)();
     }
