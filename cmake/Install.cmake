@@ -167,9 +167,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${MERROW_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Fonts are looked up through fontconfig at run time, so no library names them; SDL_mixer is
-# loaded at run time when the sound opens, so the program does not name it either.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-wqy-microhei, libsdl2-mixer-2.0-0")
+# Fonts are looked up through fontconfig at run time, so no library names them; SDL_mixer and
+# SDL_image are loaded at run time (the sound, the first picture rasterised or saved), so the
+# program does not name them either.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-dejavu-core, fonts-wqy-microhei, libsdl2-mixer-2.0-0, libsdl2-image-2.0-0")
 if(MERROW_URL_HOMEPAGE)
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MERROW_URL_HOMEPAGE})
 endif()

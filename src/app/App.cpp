@@ -407,11 +407,12 @@ bool App::Frame() {
             audioToStart_ = nullptr;
         }
         // What the panels will need is made ready in the frames' spare time: up to a few
-        // milliseconds of a frame that has not used most of its own yet.
+        // milliseconds of a frame that has not used most of its own yet. The first frame's is
+        // left to the fonts, which start loading once it is out.
         double spare =
             kPrepareUntil -
             static_cast<double>(RunStats::MonotonicNanos() - stats_.FrameStartNanos()) / 1e9;
-        if (!preparedAhead_ && spare > 0.001) {
+        if (!preparedAhead_ && framesRun_ > 0 && spare > 0.001) {
             preparedAhead_ = engine_->PrepareAhead(window_->Renderer(), std::min(spare, 0.004));
         }
     } else if (engine_->HasPendingCapture()) {

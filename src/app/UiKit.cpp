@@ -60,10 +60,11 @@ std::vector<engine::Image*> Backdrop(engine::SceneObject& parent, const std::str
         copy.anchorMin = {static_cast<float>(side), 0};
         copy.anchorMax = {static_cast<float>(side) + 1, 1};
         copy.pivot = {0.5f, 0.5f};
-        // A little wider, so neighbours overlap and no seam shows between them after rounding
-        // to whole pixels.
-        copy.sizeDelta = {4, 0};
-        copy.anchoredPosition = {0, 0};
+        // Moved a little towards the middle, so neighbours overlap and no seam shows between
+        // them after rounding to whole pixels. The copies keep the middle's size: they draw
+        // with its texture rather than rasterising the picture again at a size of their own.
+        copy.sizeDelta = {0, 0};
+        copy.anchoredPosition = {static_cast<float>(-2 * side), 0};
         pictures.push_back(&AddImage(copy, nullptr, engine::Color::White()));
     }
     for (engine::Image* img : pictures) {

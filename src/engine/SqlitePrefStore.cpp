@@ -107,6 +107,22 @@ struct SqlitePrefStore::Impl {
                 return Opened::Damaged;
             }
         }
+        // A new file (no pages yet) holds nothing to keep as found, nor to lose: it is made
+        // without waiting for the disk (a file cut short by a power cut is found damaged and
+        // started afresh), in write-ahead mode at once, and gets the run's own mode below.
+        bool fresh = false;
+        {
+            sqlite3_stmt* raw = nullptr;
+            rc = sqlite3_prepare_v2(db.get(), "PRAGMA page_count;", -1, &raw, nullptr);
+            Stmt count(raw);
+            if (rc == SQLITE_OK && sqlite3_step(count.get()) == SQLITE_ROW) {
+                fresh = sqlite3_column_int64(count.get(), 0) == 0;
+            }
+        }
+        if (fresh) {
+            sqlite3_exec(db.get(), "PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+            sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+        }
         rc = sqlite3_exec(db.get(),
                           "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value "
                           "TEXT NOT NULL);",

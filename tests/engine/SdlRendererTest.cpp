@@ -1,14 +1,24 @@
 // The software back end's shortcuts draw what the plain texture copy draws: large rectangles
-// and rounded rectangles are filled (their corners copied from the texture), opaque or fading.
+// and rounded rectangles are filled (their corners copied from the texture), opaque or fading;
+// a picture read back from the picture cache into a texture draws what its rasterising drew.
+// The fonts load for the first label without being asked for ahead.
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
 
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/sdl/FontLibrary.h"
+#include "engine/sdl/PictureCache.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlSystem.h"
 #include "engine/sdl/ShapeRaster.h"
@@ -137,6 +147,76 @@ TEST(SdlRenderer, NearlyTheSamePictureSizeReusesThePicture) {
         draw(c.w, c.h, c.rgb);
         EXPECT_EQ(r->TexturesMade(), c.made ? 2 : 1);
     }
+}
+
+// A theme's background drawn by a renderer with the picture cache in `folder`.
+SurfacePtr DrawBackground(const std::string& folder, int* texturesMade = nullptr) {
+    engine::Log log;
+    engine::Resources resources;
+    resources.SetAssetRoots({MERROW_SOURCE_ASSETS});
+    auto r = engine::sdl::SdlRenderer::Offscreen(kSize, kSize, log, resources);
+    if (!r) {
+        return nullptr;
+    }
+    r->SetPictureCache(engine::sdl::PictureCache(folder));
+    engine::Image image;
+    image.sprite = Sprite::Svg("themes/theme1.svg");
+    image.preserveAspect = false;
+    image.color = engine::Color::FromHex(0xF4FBFF);
+    engine::Quad quad;
+    quad.center = {kSize * 0.5f, kSize * 0.5f};
+    quad.size = {static_cast<float>(kSize), static_cast<float>(kSize)};
+    r->Begin(engine::Color::FromHex(kClear));
+    r->DrawImage(image, quad);
+    if (texturesMade) {
+        *texturesMade = static_cast<int>(r->TexturesMade());
+    }
+    return r->ReadFrame();
+}
+
+TEST(SdlRenderer, APictureFromThePictureCacheDrawsAsRasterised) {
+    engine::sdl::SdlSystem sdl(false);
+    ASSERT_TRUE(sdl.Ok());
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / ("merrow-pictures-" + std::to_string(getpid()) +
+                                                   "-" + std::to_string(std::random_device{}()));
+    SurfacePtr rasterised = DrawBackground(folder.string());
+    ASSERT_TRUE(rasterised);
+    std::vector<fs::path> entries;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        entries.push_back(e.path());
+    }
+    ASSERT_EQ(entries.size(), 1u) << "the first drawing keeps its picture";
+
+    int made = 0;
+    SurfacePtr kept = DrawBackground(folder.string(), &made);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(MaxDifference(*kept, *rasterised), 0) << "read back from the cache";
+
+    // An entry cut short is no picture: it is rasterised again, and drawn the same.
+    fs::resize_file(entries[0], fs::file_size(entries[0]) / 2);
+    SurfacePtr again = DrawBackground(folder.string());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(MaxDifference(*again, *rasterised), 0) << "from an entry cut short";
+
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+TEST(SdlRenderer, TheFirstLabelLoadsTheFontsItself) {
+    engine::sdl::SdlSystem sdl(false);
+    ASSERT_TRUE(sdl.Ok());
+    engine::Log log;
+    // Nobody asked for the fonts ahead (a window's renderer does so only after its first
+    // frame): the first label still finds its font.
+    engine::sdl::FontLibrary fonts(log);
+    TTF_Font* font = fonts.Get("Merrow", 32, false);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(fonts.MissingGlyphs("Merrow", false), 0);
+    engine::sdl::FontLibrary ahead(log);
+    ahead.LoadAhead();
+    EXPECT_NE(ahead.Get("Merrow", 32, true), nullptr);
 }
 
 }  // namespace

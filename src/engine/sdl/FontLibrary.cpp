@@ -30,34 +30,48 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
 
 }  // namespace
 
-FontLibrary::FontLibrary(Log& log) : log_(log) {
+FontLibrary::FontLibrary(Log& log) : log_(log) {}
+
+FontLibrary::~FontLibrary() {
+    if (loader_.joinable()) {
+        loader_.join();
+    }
+    open_.clear();
+}
+
+void FontLibrary::Load() {
 #ifndef MERROW_BUNDLED_FONTS
     // Only fontconfig's part: FreeType's library is shared by every font of the process and
     // is used from the drawing thread alone, so the faces are opened there (well under a
     // millisecond each).
-    auto load = [this] {
-        fcReady_ = FcInit() == FcTrue;
-        for (bool bold : {false, true}) {
-            Find(Script::Latin, bold);
-        }
-    };
-#ifdef MERROW_NO_THREADS
-    load();
-#else
-    // Nothing else touches the faces until Ready() has joined this thread.
-    loader_ = std::thread(load);
-#endif
+    fcReady_ = FcInit() == FcTrue;
+    for (bool bold : {false, true}) {
+        Find(Script::Latin, bold);
+    }
 #endif
 }
 
-FontLibrary::~FontLibrary() {
-    Ready();
-    open_.clear();
+void FontLibrary::LoadAhead() {
+#ifndef MERROW_BUNDLED_FONTS
+    if (loadStarted_) {
+        return;
+    }
+    loadStarted_ = true;
+#ifdef MERROW_NO_THREADS
+    Load();
+#else
+    // Nothing else touches the faces until Ready() has joined this thread.
+    loader_ = std::thread([this] { Load(); });
+#endif
+#endif
 }
 
 void FontLibrary::Ready() {
     if (loader_.joinable()) {
         loader_.join();
+    } else if (!loadStarted_) {
+        loadStarted_ = true;
+        Load();
     }
 }
 

@@ -2,8 +2,9 @@
 // Fonts for labels: a font that covers the script of the text is found through fontconfig
 // (Latin and Cyrillic from DejaVu Sans, Japanese, Korean and Chinese from a CJK font such as
 // WenQuanYi Micro Hei), opened once and resized as labels need. Loading fontconfig's
-// configuration and finding the Latin faces take milliseconds, so they happen on a thread from
-// construction; the first label waits for it if it is not done.
+// configuration and finding the Latin faces take milliseconds, so they happen on a thread once
+// asked for (LoadAhead); the first label waits for it if it is not done, or loads them itself
+// if nobody asked.
 
 #include <map>
 #include <string>
@@ -30,6 +31,9 @@ public:
     // current language.
     void SetLanguageHint(std::string hint) { languageHint_ = std::move(hint); }
 
+    // Starts loading fontconfig and the Latin faces on a thread of their own; once only.
+    void LoadAhead();
+
     // The font for `text` at `pixels`, or null when no font is found at all (reported once).
     TTF_Font* Get(std::string_view text, int pixels, bool bold);
     // How many of `text`'s visible characters the font chosen for it has no glyph for (drawn as
@@ -48,7 +52,9 @@ private:
     // The open font for `text`, at whatever size it was last used.
     TTF_Font* FontFor(std::string_view text, bool bold);
     TTF_Font* Open(const Face& face, bool synthBold);
-    // Waits for the thread that loads fontconfig and finds the Latin faces.
+    // Loads fontconfig's configuration and finds the Latin faces.
+    void Load();
+    // Waits for the thread that loads them, or loads them here if none was started.
     void Ready();
 
     Log& log_;
@@ -58,6 +64,7 @@ private:
 #ifndef MERROW_BUNDLED_FONTS
     bool fcReady_ = false;
 #endif
+    bool loadStarted_ = false;
     std::thread loader_;
 };
 

@@ -56,8 +56,27 @@ std::string PictureCache::EntryPath(const std::string& file, int width, int heig
 }
 
 SurfacePtr PictureCache::Load(const std::string& file, int width, int height, uint32_t argb) const {
-    if (!Enabled() || static_cast<int64_t>(width) * height < kMinPixels) {
+    SurfacePtr s;
+    bool whole = LoadInto(file, width, height, argb, [&s](int w, int h, int& pitch) -> uint8_t* {
+        s.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!s) {
+            return nullptr;
+        }
+        pitch = s->pitch;
+        return static_cast<uint8_t*>(s->pixels);
+    });
+    if (!whole) {
         return nullptr;
+    }
+    SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_BLEND);
+    return s;
+}
+
+bool PictureCache::LoadInto(
+    const std::string& file, int width, int height, uint32_t argb,
+    const std::function<uint8_t*(int width, int height, int& pitch)>& target) const {
+    if (!Enabled() || static_cast<int64_t>(width) * height < kMinPixels) {
+        return false;
     }
     std::string path = EntryPath(file, width, height, argb);
     std::ifstream in(path, std::ios::binary);
@@ -66,22 +85,20 @@ SurfacePtr PictureCache::Load(const std::string& file, int width, int height, ui
     if (path.empty() || !in || !in.read(reinterpret_cast<char*>(&h), sizeof h) ||
         std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.argb != argb || h.width < 1 ||
         h.height < 1 || h.width > width || h.height > height) {
-        return nullptr;
+        return false;
     }
-    SurfacePtr s(
-        SDL_CreateRGBSurfaceWithFormat(0, h.width, h.height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!s) {
-        return nullptr;
+    int pitch = 0;
+    uint8_t* pixels = target(h.width, h.height, pitch);
+    if (!pixels) {
+        return false;
     }
-    auto* pixels = static_cast<char*>(s->pixels);
     std::streamsize row = static_cast<std::streamsize>(h.width) * 4;
     for (int y = 0; y < h.height; ++y) {
-        if (!in.read(pixels + static_cast<ptrdiff_t>(y) * s->pitch, row)) {
-            return nullptr;
+        if (!in.read(reinterpret_cast<char*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, row)) {
+            return false;
         }
     }
-    SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_BLEND);
-    return s;
+    return true;
 }
 
 void PictureCache::Save(const std::string& file, int width, int height, uint32_t argb,

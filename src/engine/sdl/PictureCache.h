@@ -28,6 +28,11 @@ public:
 
     // The picture of `file` rasterised earlier when asked for at this size and tint, or null.
     SurfacePtr Load(const std::string& file, int width, int height, uint32_t argb) const;
+    // The same picture read straight into pixels of the caller's (ARGB8888): `target` is given
+    // the entry's width and height and returns where its first row goes and the pitch, or null
+    // to refuse. False when there is no whole entry (the pixels may then be half written).
+    bool LoadInto(const std::string& file, int width, int height, uint32_t argb,
+                  const std::function<uint8_t*(int width, int height, int& pitch)>& target) const;
     // Keeps `surface` (ARGB8888), made for that request, for later runs; failures are silent,
     // the cache being optional.
     void Save(const std::string& file, int width, int height, uint32_t argb,

@@ -1,7 +1,5 @@
 #include "engine/sdl/SdlRenderer.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/TextLayout.h"
+#include "engine/sdl/SdlImage.h"
 #include "engine/sdl/ShapeRaster.h"
 
 namespace engine::sdl {
@@ -141,6 +140,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(int width, int height, Log& 
     }
     r->software_ = true;
     SDL_SetRenderDrawBlendMode(r->renderer_.get(), SDL_BLENDMODE_BLEND);
+    // A picture off the screen is drawn at once; its labels' fonts load meanwhile.
+    r->fonts_.LoadAhead();
     return r;
 }
 
@@ -170,6 +171,18 @@ void SdlRenderer::Begin(Color clear) {
 void SdlRenderer::End() {
     if (window_) {
         SDL_RenderPresent(renderer_.get());
+        if (frame_ == 1) {
+            // The fonts load once the first frame is out: loading them beside the window's
+            // start held that up by milliseconds, and the first frame shows no text. SDL_image,
+            // which the pictures made after it need, loads on the worker meanwhile.
+            fonts_.LoadAhead();
+#ifndef MERROW_NO_THREADS
+            worker_.Submit([] {
+                image::Load();
+                return SurfacePtr();
+            });
+#endif
+        }
     }
     if (cache_.size() > kMaxCachedTextures) {
         Evict();
@@ -192,6 +205,78 @@ void SdlRenderer::Evict() {
     }
 }
 
+std::string SdlRenderer::SvgFile(const Sprite& sprite) {
+    std::string path = resources_.Resolve(sprite.path);
+    if (path.empty()) {
+        log_.WarnOnce("svg" + sprite.path, "merrow: missing picture " + sprite.path +
+                                               " (looked for it in the assets folders)");
+    }
+    return path;
+}
+
+void SdlRenderer::RasterSize(int& width, int& height) const {
+    int64_t pixels = static_cast<int64_t>(width) * height;
+    if (pictureRasterLimit_ > 0 && pixels > pictureRasterLimit_) {
+        double f =
+            std::sqrt(static_cast<double>(pictureRasterLimit_) / static_cast<double>(pixels));
+        width = std::max(1, static_cast<int>(width * f));
+        height = std::max(1, static_cast<int>(height * f));
+    }
+}
+
+std::shared_ptr<SdlRenderer::CachedTexture> SdlRenderer::StoreFromPictureCache(
+    const Key& key, const Sprite& sprite) {
+    int width = key.width;
+    int height = key.height;
+    RasterSize(width, height);
+    if (!software_ || sprite.kind != Sprite::Kind::Svg || !pictureCache_.Enabled() ||
+        static_cast<int64_t>(width) * height < PictureCache::kMinPixels) {
+        return nullptr;
+    }
+    std::string path = SvgFile(sprite);
+    if (path.empty()) {
+        return nullptr;
+    }
+    RendererTexture texture;
+    int w = 0, h = 0, pitch = 0;
+    uint8_t* pixels = nullptr;
+    bool whole = pictureCache_.LoadInto(
+        path, width, height, key.argb, [&](int tw, int th, int& rowPitch) -> uint8_t* {
+            texture = RendererTexture(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                                        SDL_TEXTUREACCESS_STREAMING, tw, th),
+                                      life_);
+            void* locked = nullptr;
+            if (!texture || SDL_LockTexture(texture.get(), nullptr, &locked, &rowPitch) != 0) {
+                return nullptr;
+            }
+            w = tw;
+            h = th;
+            pitch = rowPitch;
+            pixels = static_cast<uint8_t*>(locked);
+            return pixels;
+        });
+    bool opaque = false;
+    if (pixels) {
+        SurfacePtr view(
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
+        opaque = whole && view && IsOpaque(*view);
+        SDL_UnlockTexture(texture.get());
+    }
+    if (!whole) {
+        return nullptr;
+    }
+    auto entry = std::make_shared<CachedTexture>();
+    SDL_SetTextureBlendMode(texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    entry->texture = std::move(texture);
+    entry->opaque = opaque;
+    entry->width = w;
+    entry->height = h;
+    entry->lastUsed = frame_;
+    ++texturesMade_;
+    cache_.emplace(key, entry);
+    return entry;
+}
+
 std::function<SurfacePtr()> SdlRenderer::RasterJob(const Sprite& sprite, int width, int height,
                                                    uint32_t argb) {
     if (sprite.kind != Sprite::Kind::Svg) {
@@ -201,19 +286,11 @@ std::function<SurfacePtr()> SdlRenderer::RasterJob(const Sprite& sprite, int wid
     }
     // Finding the file and saying what is missing happen here, on the drawing thread; the job
     // itself only reads and rasterises, so it may run on the worker.
-    std::string path = resources_.Resolve(sprite.path);
+    std::string path = SvgFile(sprite);
     if (path.empty()) {
-        log_.WarnOnce("svg" + sprite.path, "merrow: missing picture " + sprite.path +
-                                               " (looked for it in the assets folders)");
         return [] { return SurfacePtr(); };
     }
-    int64_t pixels = static_cast<int64_t>(width) * height;
-    if (pictureRasterLimit_ > 0 && pixels > pictureRasterLimit_) {
-        double f =
-            std::sqrt(static_cast<double>(pictureRasterLimit_) / static_cast<double>(pixels));
-        width = std::max(1, static_cast<int>(width * f));
-        height = std::max(1, static_cast<int>(height * f));
-    }
+    RasterSize(width, height);
     return [path, width, height, argb, cache = pictureCache_] {
         if (SurfacePtr kept = cache.Load(path, width, height, argb)) {
             return kept;
@@ -222,7 +299,7 @@ std::function<SurfacePtr()> SdlRenderer::RasterJob(const Sprite& sprite, int wid
         if (!rw) {
             return SurfacePtr();
         }
-        SurfacePtr loaded(IMG_LoadSizedSVG_RW(rw, width, height));
+        SurfacePtr loaded(image::LoadSizedSvg(rw, width, height));
         SDL_RWclose(rw);
         if (!loaded) {
             return SurfacePtr();
@@ -255,6 +332,8 @@ std::shared_ptr<SdlRenderer::CachedTexture> SdlRenderer::Texture(const Sprite& s
         near->lastUsed = frame_;
         cache_.emplace(key, near);
         return near;
+    } else if (auto kept = StoreFromPictureCache(key, sprite)) {
+        return kept;
     } else {
         surface = RasterJob(sprite, width, height, argb)();
     }
@@ -576,6 +655,11 @@ void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
     if (w > 4096 || h > 4096) {
         return;
     }
+    // Less than half a pixel across (an element popping in from nothing) covers no pixel: no
+    // texture is made for it.
+    if (drawSize.x < 0.5f || drawSize.y < 0.5f) {
+        return;
+    }
     std::shared_ptr<CachedTexture> tex;
     // A texture kept from another renderer (a window and an off-screen picture of one scene)
     // is not this renderer's to draw with.
@@ -813,10 +897,10 @@ SurfacePtr SdlRenderer::ReadFrame() {
 
 bool SdlRenderer::SavePng(const std::string& path) {
     if (target_) {
-        return IMG_SavePNG(target_.get(), path.c_str()) == 0;
+        return image::SavePng(target_.get(), path.c_str()) == 0;
     }
     SurfacePtr shot = ReadFrame();
-    return shot && IMG_SavePNG(shot.get(), path.c_str()) == 0;
+    return shot && image::SavePng(shot.get(), path.c_str()) == 0;
 }
 
 bool SdlRenderer::SavePngInBackground(const std::string& path) {
@@ -835,7 +919,7 @@ bool SdlRenderer::SavePngInBackground(const std::string& path) {
             // Written beside and renamed into place, so a reader never finds half a picture.
             std::string temp = path + ".part";
             std::error_code ec;
-            if (IMG_SavePNG(pixels.get(), temp.c_str()) == 0) {
+            if (image::SavePng(pixels.get(), temp.c_str()) == 0) {
                 std::filesystem::rename(temp, path, ec);
             }
             if (ec || std::filesystem::exists(temp, ec)) {

@@ -110,6 +110,14 @@ private:
     // A picture already made at nearly this size, or null (see Texture).
     std::shared_ptr<CachedTexture> NearTexture(const Sprite& sprite, int width, int height,
                                                uint32_t argb);
+    // A picture kept in the picture cache read straight into a texture of the software
+    // renderer (whose textures are pixels in memory), without a surface between; null when
+    // that does not apply or the cache has no whole entry.
+    std::shared_ptr<CachedTexture> StoreFromPictureCache(const Key& key, const Sprite& sprite);
+    // The file of an SVG picture, or empty; says once what is missing.
+    std::string SvgFile(const Sprite& sprite);
+    // The size a picture asked for at `width` x `height` is rasterised at.
+    void RasterSize(int& width, int& height) const;
     // The rasterising of a picture as a job that needs nothing of the renderer.
     std::function<SurfacePtr()> RasterJob(const Sprite& sprite, int width, int height,
                                           uint32_t argb);

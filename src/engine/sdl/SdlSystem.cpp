@@ -1,8 +1,9 @@
 #include "engine/sdl/SdlSystem.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
+
+#include "engine/sdl/SdlImage.h"
 
 namespace engine::sdl {
 
@@ -13,7 +14,10 @@ SdlSystem::SdlSystem(bool video) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER;
+    // No timer subsystem: nothing uses SDL's timers, and its thread would make every stdio
+    // read lock its stream, which the window system's start (its locale and compose tables,
+    // read a character at a time) pays for several milliseconds.
+    Uint32 flags = SDL_INIT_EVENTS;
     if (video) {
         flags |= SDL_INIT_VIDEO;
     }
@@ -26,12 +30,11 @@ SdlSystem::SdlSystem(bool video) {
         return;
     }
     ttf_ = true;
-    IMG_Init(IMG_INIT_PNG);
     ok_ = true;
 }
 
 SdlSystem::~SdlSystem() {
-    IMG_Quit();
+    image::Quit();
     if (ttf_) {
         TTF_Quit();
     }

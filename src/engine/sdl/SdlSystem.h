@@ -1,6 +1,7 @@
 #pragma once
-// Initialises the SDL libraries for the life of the object: video only for a window, text and
-// images always (headless screenshots use them too).
+// Initialises the SDL libraries for the life of the object: video only for a window, text
+// always (headless screenshots use it too). SDL_image is loaded when first needed (SdlImage.h)
+// and ended here.
 
 #include <string>
 
