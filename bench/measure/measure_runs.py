@@ -7,6 +7,9 @@ time of an idle menu, the first against the last minute of a long game). Window 
 under an Xvfb server of its own. Prints nothing but progress; writes rows for the bench table.
 
     measure_runs.py BUILD_DIR OUT_JSON
+
+BENCH_RUNS_PARTS (a comma-separated list of headless, startup, floor, idle_menu, still,
+software_game, long_game) runs only those parts; unset runs them all.
 """
 
 import json
@@ -31,6 +34,16 @@ WINDOW_RUNS = int(os.environ.get("BENCH_WINDOW_RUNS", "3"))
 # Ten real minutes in a window is too long for every bench run; the long window games run this
 # many minutes (set BENCH_WINDOW_MINUTES=10 for the full length).
 WINDOW_MINUTES = float(os.environ.get("BENCH_WINDOW_MINUTES", "2"))
+PARTS = ("headless", "startup", "floor", "idle_menu", "still", "software_game", "long_game")
+WANTED = [p for p in os.environ.get("BENCH_RUNS_PARTS", "").replace(" ", "").split(",") if p]
+if any(p not in PARTS for p in WANTED):
+    sys.exit(f"measure_runs: BENCH_RUNS_PARTS takes some of {','.join(PARTS)}")
+
+
+def wanted(part):
+    return not WANTED or part in WANTED
+
+
 SEED, CLOCK, LANG = "1", "2026-11-10T10:00:00", "en_US"
 FRAME_BUDGET_US = 1e6 / 60
 
@@ -331,21 +344,32 @@ def main():
     home = fresh_dir("home")
     env = dict(os.environ, HOME=home, XDG_PICTURES_DIR=os.path.join(home, "Pictures"))
     env.pop("DISPLAY", None)
-    headless(env)
-    if not shutil.which("Xvfb"):
+    if wanted("headless"):
+        headless(env)
+    if not any(wanted(p) for p in PARTS[1:]):
+        pass  # no window measurement asked for
+    elif not shutil.which("Xvfb"):
         log("no Xvfb: the window measurements are left out")
     else:
         xvfb, display = start_xvfb()
         try:
             wenv = dict(env, DISPLAY=display)
-            startup(wenv)
-            peaks = floor_memory(wenv)
-            row("window/floor_program_peak_rss", peaks["opengl"], "MiB",
-                software_mib=peaks["software"], note="SDL window, one present")
-            idle_menu(wenv)
-            idle_still(wenv)
-            software_game(wenv)
-            long_game(wenv, peaks)
+            if wanted("startup"):
+                startup(wenv)
+            peaks = {}
+            if wanted("floor") or wanted("long_game"):
+                peaks = floor_memory(wenv)
+            if wanted("floor"):
+                row("window/floor_program_peak_rss", peaks["opengl"], "MiB",
+                    software_mib=peaks["software"], note="SDL window, one present")
+            if wanted("idle_menu"):
+                idle_menu(wenv)
+            if wanted("still"):
+                idle_still(wenv)
+            if wanted("software_game"):
+                software_game(wenv)
+            if wanted("long_game"):
+                long_game(wenv, peaks)
         finally:
             xvfb.terminate()
             xvfb.wait()
