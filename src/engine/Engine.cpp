@@ -148,6 +148,26 @@ void Engine::Frame(float dt, Renderer* renderer) {
     EndFrame();
 }
 
+double Engine::StillFor() {
+    // Frame steps count scaled time and the clock real time; the game never scales time, and
+    // a scaled run is simply never still.
+    if (time.timeScale != 1 || quitRequested_ || !captures_.empty() || !input.Idle() ||
+        host_->HasCallback() || tweens.ActiveCount() > 0) {
+        return 0;
+    }
+    for (const Animator* a : animators_) {
+        if (a->IsActive() && !a->Settled()) {
+            return 0;
+        }
+    }
+    double still = scene.StillFor();
+    double due = scheduler.NextDue();
+    if (due < Scheduler::kNothingDue) {
+        still = std::min(still, due - time.time);
+    }
+    return std::max(0.0, still);
+}
+
 void Engine::ApplicationPaused(bool paused) {
     scene.ApplicationPaused(paused);
 }
