@@ -59,6 +59,15 @@ def row(name, value, unit, **counters):
     rows.append({"name": name, "value": value, "unit": unit, "counters": counters})
 
 
+def paced_intervals(s, first=0, last=None):
+    """The frame intervals from index `first` up to `last` that the pacing set: those ending a
+    still scene's sleep (or starting a frame already due after it) are left out."""
+    still = set(s.get("stillIntervals", []))
+    iv = s["frameIntervalMicros"]
+    end = len(iv) if last is None else last
+    return [x for i, x in enumerate(iv) if max(first, 0) <= i < end and i not in still]
+
+
 def pct(values, p):
     s = sorted(values)
     return s[min(len(s) - 1, int(round(p / 100 * (len(s) - 1))))]
@@ -242,13 +251,16 @@ def with_env(env, assignments):
 def idle_menu(env):
     log("measuring: the idle menu (pacing, CPU time)")
     for label, assignments in RENDERERS:
-        mains, procs, medians, p99s = [], [], [], []
+        mains, procs, medians, p99s, counts = [], [], [], [], []
         for i in range(WINDOW_RUNS):
             stats = os.path.join(work, "idle.json")
             r = launch(game_args(fresh_dir("idle"), stats), with_env(env, assignments),
                        sample=(2, 6))
             s = json.load(open(stats))
-            intervals = s["frameIntervalMicros"][120:]
+            # The frames the pacing set: the menu coming in, the banner arriving (a still menu
+            # sleeps between them, and its frames are no longer a clock).
+            intervals = paced_intervals(s, 1) or [0]
+            counts.append(len(intervals))
             mains.append(100 * r["sampleMainThreadCpuMs"] / r["sampleWallMs"])
             procs.append(100 * r["sampleProcessCpuMs"] / r["sampleWallMs"])
             medians.append(statistics.median(intervals) / 1000)
@@ -256,7 +268,8 @@ def idle_menu(env):
             paced = "vsync" if s["vsync"] else "sleep"
         row(f"window/idle_menu_{label}_frame_interval", statistics.median(medians), "ms",
             p99_ms=statistics.median(p99s), target="16.7 ms (60 fps)", renderer=s["renderer"],
-            paced_by=paced, main_thread_cpu_pct=statistics.median(mains),
+            paced_by=paced, paced_intervals=statistics.median(counts),
+            main_thread_cpu_pct=statistics.median(mains),
             process_cpu_pct=statistics.median(procs), cpu_target="well below 100%",
             runs=WINDOW_RUNS)
 
@@ -274,7 +287,7 @@ def software_game(env):
         p99s.append(pct(w, 99) / 1000)
         maxes.append(max(w) / 1000)
         over.append(sum(1 for x in w if x > FRAME_BUDGET_US))
-        intervals_med.append(statistics.median(s["frameIntervalMicros"]) / 1000)
+        intervals_med.append(statistics.median(paced_intervals(s)) / 1000)
         first_frame = s["frameWorkMicros"][0] / 1000
     row("window/software_game_30s_frame_work", statistics.median(medians), "ms",
         p99_ms=statistics.median(p99s), max_ms=statistics.median(maxes),
@@ -299,10 +312,11 @@ def long_game(env, floor_peaks):
         launch(game_args(fresh_dir("long"), stats, "--script", script, "--trace", trace),
                with_env(env, assignments))
         s = json.load(open(stats))
-        w, iv = s["frameWorkMicros"], s["frameIntervalMicros"]
+        w, iv = s["frameWorkMicros"], paced_intervals(s)
         # The first minute of play after the guide (its first 15 s), against the last.
         first_w, last_w = statistics.median(w[900:4500]), statistics.median(w[-3600:])
-        first_i, last_i = statistics.median(iv[900:4500]), statistics.median(iv[-3600:])
+        first_i = statistics.median(paced_intervals(s, 900, 4500))
+        last_i = statistics.median(paced_intervals(s, len(s["frameIntervalMicros"]) - 3600))
         late = 100 * sum(1 for x in iv if x > 20000) / len(iv)
         name = f"window/game_{WINDOW_MINUTES:g}min_{label}"
         row(name + "_peak_rss", s["peakResidentKiB"] / 1024, "MiB", target="<120 MiB (10 min)",
@@ -312,6 +326,7 @@ def long_game(env, floor_peaks):
             same_game_as_headless="yes" if same_game(trace, expect) else "NO")
         row(name + "_frame_interval", statistics.median(iv) / 1000, "ms", p99_ms=pct(iv, 99) / 1000,
             intervals_over_20ms_pct=late, first_minute_ms=first_i / 1000,
+            still_intervals=len(s.get("stillIntervals", [])),
             last_minute_ms=last_i / 1000, target="16.7 ms")
         row(name + "_frame_work_last_vs_first_minute", last_w / 1000, "ms",
             first_minute_ms=first_w / 1000, last_over_first=last_w / first_w if first_w else 0,
