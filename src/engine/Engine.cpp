@@ -117,6 +117,21 @@ bool Engine::DrawIfChanged(Renderer& renderer) {
     if (lastValid_ && captures_.empty() && thisFrame_ == lastFrame_) {
         return false;
     }
+    // Where the picture stays from frame to frame, a change in a small part of it (a clock's
+    // second) is drawn there only: the software renderer then blends and presents a few
+    // thousand pixels rather than the whole window.
+    const std::vector<PixelRect>* drawn = renderer.DrawnBounds();
+    PixelRect area;
+    if (lastValid_ && captures_.empty() && renderer.KeepsPicture() && drawn &&
+        thisFrame_.ChangedArea(lastFrame_, *drawn, renderer, area) &&
+        area.Area() * 2 < static_cast<int64_t>(width) * height) {
+        if (area.Empty()) {
+            // What changed shows nowhere (outside the window, or fully transparent).
+            std::swap(lastFrame_, thisFrame_);
+            return false;
+        }
+        renderer.LimitNextFrame(area);
+    }
     Draw(renderer);
     std::swap(lastFrame_, thisFrame_);
     // A frame drawn in passing (a picture stretched until its size settles) is drawn again.
