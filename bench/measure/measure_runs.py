@@ -7,6 +7,9 @@ time of an idle menu, the first against the last minute of a long game). Window 
 under an Xvfb server of its own. Prints nothing but progress; writes rows for the bench table.
 
     measure_runs.py BUILD_DIR OUT_JSON
+
+BENCH_RUNS_PARTS (a comma-separated list of headless, startup, floor, idle_menu, still,
+software_game, long_game) runs only those parts; unset runs them all.
 """
 
 import json
@@ -31,6 +34,16 @@ WINDOW_RUNS = int(os.environ.get("BENCH_WINDOW_RUNS", "3"))
 # Ten real minutes in a window is too long for every bench run; the long window games run this
 # many minutes (set BENCH_WINDOW_MINUTES=10 for the full length).
 WINDOW_MINUTES = float(os.environ.get("BENCH_WINDOW_MINUTES", "2"))
+PARTS = ("headless", "startup", "floor", "idle_menu", "still", "software_game", "long_game")
+WANTED = [p for p in os.environ.get("BENCH_RUNS_PARTS", "").replace(" ", "").split(",") if p]
+if any(p not in PARTS for p in WANTED):
+    sys.exit(f"measure_runs: BENCH_RUNS_PARTS takes some of {','.join(PARTS)}")
+
+
+def wanted(part):
+    return not WANTED or part in WANTED
+
+
 SEED, CLOCK, LANG = "1", "2026-11-10T10:00:00", "en_US"
 FRAME_BUDGET_US = 1e6 / 60
 
@@ -44,6 +57,15 @@ def log(text):
 
 def row(name, value, unit, **counters):
     rows.append({"name": name, "value": value, "unit": unit, "counters": counters})
+
+
+def paced_intervals(s, first=0, last=None):
+    """The frame intervals from index `first` up to `last` that the pacing set: those ending a
+    still scene's sleep (or starting a frame already due after it) are left out."""
+    still = set(s.get("stillIntervals", []))
+    iv = s["frameIntervalMicros"]
+    end = len(iv) if last is None else last
+    return [x for i, x in enumerate(iv) if max(first, 0) <= i < end and i not in still]
 
 
 def pct(values, p):
@@ -229,13 +251,16 @@ def with_env(env, assignments):
 def idle_menu(env):
     log("measuring: the idle menu (pacing, CPU time)")
     for label, assignments in RENDERERS:
-        mains, procs, medians, p99s = [], [], [], []
+        mains, procs, medians, p99s, counts = [], [], [], [], []
         for i in range(WINDOW_RUNS):
             stats = os.path.join(work, "idle.json")
             r = launch(game_args(fresh_dir("idle"), stats), with_env(env, assignments),
                        sample=(2, 6))
             s = json.load(open(stats))
-            intervals = s["frameIntervalMicros"][120:]
+            # The frames the pacing set: the menu coming in, the banner arriving (a still menu
+            # sleeps between them, and its frames are no longer a clock).
+            intervals = paced_intervals(s, 1) or [0]
+            counts.append(len(intervals))
             mains.append(100 * r["sampleMainThreadCpuMs"] / r["sampleWallMs"])
             procs.append(100 * r["sampleProcessCpuMs"] / r["sampleWallMs"])
             medians.append(statistics.median(intervals) / 1000)
@@ -243,7 +268,8 @@ def idle_menu(env):
             paced = "vsync" if s["vsync"] else "sleep"
         row(f"window/idle_menu_{label}_frame_interval", statistics.median(medians), "ms",
             p99_ms=statistics.median(p99s), target="16.7 ms (60 fps)", renderer=s["renderer"],
-            paced_by=paced, main_thread_cpu_pct=statistics.median(mains),
+            paced_by=paced, paced_intervals=statistics.median(counts),
+            main_thread_cpu_pct=statistics.median(mains),
             process_cpu_pct=statistics.median(procs), cpu_target="well below 100%",
             runs=WINDOW_RUNS)
 
@@ -261,7 +287,7 @@ def software_game(env):
         p99s.append(pct(w, 99) / 1000)
         maxes.append(max(w) / 1000)
         over.append(sum(1 for x in w if x > FRAME_BUDGET_US))
-        intervals_med.append(statistics.median(s["frameIntervalMicros"]) / 1000)
+        intervals_med.append(statistics.median(paced_intervals(s)) / 1000)
         first_frame = s["frameWorkMicros"][0] / 1000
     row("window/software_game_30s_frame_work", statistics.median(medians), "ms",
         p99_ms=statistics.median(p99s), max_ms=statistics.median(maxes),
@@ -286,10 +312,11 @@ def long_game(env, floor_peaks):
         launch(game_args(fresh_dir("long"), stats, "--script", script, "--trace", trace),
                with_env(env, assignments))
         s = json.load(open(stats))
-        w, iv = s["frameWorkMicros"], s["frameIntervalMicros"]
+        w, iv = s["frameWorkMicros"], paced_intervals(s)
         # The first minute of play after the guide (its first 15 s), against the last.
         first_w, last_w = statistics.median(w[900:4500]), statistics.median(w[-3600:])
-        first_i, last_i = statistics.median(iv[900:4500]), statistics.median(iv[-3600:])
+        first_i = statistics.median(paced_intervals(s, 900, 4500))
+        last_i = statistics.median(paced_intervals(s, len(s["frameIntervalMicros"]) - 3600))
         late = 100 * sum(1 for x in iv if x > 20000) / len(iv)
         name = f"window/game_{WINDOW_MINUTES:g}min_{label}"
         row(name + "_peak_rss", s["peakResidentKiB"] / 1024, "MiB", target="<120 MiB (10 min)",
@@ -299,6 +326,7 @@ def long_game(env, floor_peaks):
             same_game_as_headless="yes" if same_game(trace, expect) else "NO")
         row(name + "_frame_interval", statistics.median(iv) / 1000, "ms", p99_ms=pct(iv, 99) / 1000,
             intervals_over_20ms_pct=late, first_minute_ms=first_i / 1000,
+            still_intervals=len(s.get("stillIntervals", [])),
             last_minute_ms=last_i / 1000, target="16.7 ms")
         row(name + "_frame_work_last_vs_first_minute", last_w / 1000, "ms",
             first_minute_ms=first_w / 1000, last_over_first=last_w / first_w if first_w else 0,
@@ -331,21 +359,32 @@ def main():
     home = fresh_dir("home")
     env = dict(os.environ, HOME=home, XDG_PICTURES_DIR=os.path.join(home, "Pictures"))
     env.pop("DISPLAY", None)
-    headless(env)
-    if not shutil.which("Xvfb"):
+    if wanted("headless"):
+        headless(env)
+    if not any(wanted(p) for p in PARTS[1:]):
+        pass  # no window measurement asked for
+    elif not shutil.which("Xvfb"):
         log("no Xvfb: the window measurements are left out")
     else:
         xvfb, display = start_xvfb()
         try:
             wenv = dict(env, DISPLAY=display)
-            startup(wenv)
-            peaks = floor_memory(wenv)
-            row("window/floor_program_peak_rss", peaks["opengl"], "MiB",
-                software_mib=peaks["software"], note="SDL window, one present")
-            idle_menu(wenv)
-            idle_still(wenv)
-            software_game(wenv)
-            long_game(wenv, peaks)
+            if wanted("startup"):
+                startup(wenv)
+            peaks = {}
+            if wanted("floor") or wanted("long_game"):
+                peaks = floor_memory(wenv)
+            if wanted("floor"):
+                row("window/floor_program_peak_rss", peaks["opengl"], "MiB",
+                    software_mib=peaks["software"], note="SDL window, one present")
+            if wanted("idle_menu"):
+                idle_menu(wenv)
+            if wanted("still"):
+                idle_still(wenv)
+            if wanted("software_game"):
+                software_game(wenv)
+            if wanted("long_game"):
+                long_game(wenv, peaks)
         finally:
             xvfb.terminate()
             xvfb.wait()

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +115,12 @@ void SetDataFolders(engine::Resources& resources, const std::string& exeDir) {
 }
 
 constexpr float kFixedStep = 1.0f / 60.0f;
+constexpr float kMaxStep = 0.1f;
+#ifndef __EMSCRIPTEN__
+// A still scene sleeps at most this many frames at a time, so that a stop signal (which does
+// not wake the wait for events) ends the run within a second.
+constexpr int64_t kMaxStillFrames = 60;
+#endif
 // Preparing ahead stops this long after the frame began, leaving the rest of its 16.7 ms.
 constexpr double kPrepareUntil = 0.008;
 
@@ -358,6 +365,10 @@ bool App::Frame() {
         return false;
     }
     stats_.FrameBegin();
+    if (stillWait_) {
+        stats_.MarkStillWait();
+        stillWait_ = false;
+    }
     float dt = kFixedStep;
     if (window_) {
         engine::sdl::WindowEvents ev = window_->Pump(engine_->input);
@@ -384,8 +395,9 @@ bool App::Frame() {
             dt = static_cast<float>(static_cast<double>(now - lastCounter_) /
                                     static_cast<double>(SDL_GetPerformanceFrequency()));
             // A stall (a dragged window, a debugger) must not fast-forward the game.
-            dt = std::clamp(dt, 0.0f, 0.1f);
+            dt = std::clamp(dt, 0.0f, maxStep_);
         }
+        maxStep_ = kMaxStep;
         lastCounter_ = now;
     }
     engine_->Step(dt);
@@ -428,12 +440,46 @@ bool App::Frame() {
     return !(stop_ || g_stopRequested);
 }
 
-void App::WaitForNextFrame() {
-#ifndef __EMSCRIPTEN__
+void App::WaitForNextFrame(int64_t following) {
+#ifdef __EMSCRIPTEN__
+    (void)following;
+#else
     // The browser calls each frame from its own display callback: no pacing of ours.
-    if (window_) {
-        window_->Pace(60, presented_);
+    if (!window_) {
+        return;
     }
+    if (dueFrames_ > 0) {
+        --dueFrames_;
+        stillWait_ = true;
+        return;
+    }
+    // Only a scene that drew nothing, with all it needs made ready, sleeps; the frames before
+    // its next change stay still.
+    int64_t still = 0;
+    if (!presented_ && preparedAhead_ && !stop_ && !g_stopRequested) {
+        double seconds = engine_->StillFor();
+        still = static_cast<int64_t>(
+            std::min(std::floor(seconds * 60 - 0.01), static_cast<double>(kMaxStillFrames)));
+    }
+    bool fixed = !options_.script.empty() || fixedStep_;
+    if (fixed) {
+        // The still frames are stepped one by one after the sleep, the last of them in the slot
+        // just before the change, as many as the caller runs without feeding input.
+        still = std::min(still, following);
+        if (still >= 2) {
+            dueFrames_ = window_->SleepFrames(still, 60) - 1;
+            stillWait_ = true;
+            return;
+        }
+    } else if (still >= 2 && following == ScriptTarget::kUnbounded) {
+        // One frame, on the slot of the change, with the time slept as its step (not in a run of
+        // a given number of frames, whose frames would then last longer).
+        int64_t due = window_->SleepFrames(still + 1, 60);
+        maxStep_ = kMaxStep + static_cast<float>(due) / 60.0f;
+        stillWait_ = true;
+        return;
+    }
+    window_->Pace(60, presented_);
 #endif
 }
 
@@ -498,7 +544,7 @@ int App::Run() {
             if (!Frame()) {
                 break;
             }
-            WaitForNextFrame();
+            WaitForNextFrame(frames < 0 ? ScriptTarget::kUnbounded : frames - done - 1);
         }
     }
     Quit();

@@ -57,7 +57,11 @@ public:
     // signal, the host asked to leave).
     bool Frame() override;
     // The desktop loop's pacing between frames: vsync or a sleep until the next frame is due.
-    void WaitForNextFrame() override;
+    // While the scene is still (nothing drawn, nothing moving), one sleep until its next change
+    // or an event: a run on the frame time steps that frame with the time slept; a run of
+    // fixed frames steps the frames in between at once after the sleep, so that it plays the
+    // same frames as ever.
+    void WaitForNextFrame(int64_t following) override;
     // Draws the current state again without a step and writes the captures asked for.
     void DrawNow() override;
     int64_t FramesRun() const override { return framesRun_; }
@@ -88,6 +92,13 @@ private:
     // The sound device, started once the first frame is presented.
     engine::sdl::SdlAudio* audioToStart_ = nullptr;
     uint64_t lastCounter_ = 0;
+    // The longest frame time the next frame may take: a stall is cut short, a sleep of ours
+    // is not.
+    float maxStep_ = 0.1f;
+    // Frames of a still scene already due after a sleep: they run without waiting.
+    int64_t dueFrames_ = 0;
+    // The wait before the next frame was a still scene's sleep (or none, the frame being due).
+    bool stillWait_ = false;
     std::string fontHint_;
     RunStats stats_;
 };

@@ -36,6 +36,15 @@ void RunStats::FrameBegin() {
     frameStart_ = now;
 }
 
+void RunStats::MarkStillWait() {
+    if (!intervalMicros_.empty() && stillIntervals_.size() < intervalMicros_.capacity()) {
+        if (stillIntervals_.capacity() == 0) {
+            stillIntervals_.reserve(intervalMicros_.capacity());
+        }
+        stillIntervals_.push_back(static_cast<int32_t>(intervalMicros_.size() - 1));
+    }
+}
+
 void RunStats::FrameEnd() {
     int64_t now = MonotonicNanos();
     if (firstPresent_ < 0) {
@@ -52,6 +61,7 @@ bool RunStats::Write(const std::string& path, const std::string& renderer, bool 
     j["frames"] = workMicros_.size();
     j["frameWorkMicros"] = workMicros_;
     j["frameIntervalMicros"] = intervalMicros_;
+    j["stillIntervals"] = stillIntervals_;
     j["peakResidentKiB"] = PeakResidentKiB();
     j["renderer"] = renderer;
     j["vsync"] = vsync;

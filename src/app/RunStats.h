@@ -13,6 +13,9 @@ namespace app {
 class RunStats {
 public:
     void FrameBegin();
+    // The frame just begun follows a still scene's sleep, or was due already after it: its
+    // interval says nothing of the pacing (the figures list it apart).
+    void MarkStillWait();
     // When the current frame began, on the monotonic clock.
     int64_t FrameStartNanos() const { return frameStart_; }
     // After the frame is drawn and presented, before any wait.
@@ -29,6 +32,7 @@ private:
     int64_t firstPresent_ = -1;
     std::vector<int32_t> workMicros_;
     std::vector<int32_t> intervalMicros_;
+    std::vector<int32_t> stillIntervals_;
 };
 
 }  // namespace app

@@ -299,7 +299,7 @@ bool ScriptRunner::Frames(int64_t n) {
             quit_ = true;
             return false;
         }
-        app_.WaitForNextFrame();
+        app_.WaitForNextFrame(n - 1 - i);
     }
     return true;
 }

@@ -27,7 +27,11 @@ public:
     // One frame, without waiting; false once the run should end.
     virtual bool Frame() = 0;
     // Waits until the next frame is due (a window's pacing); a headless run does not wait.
-    virtual void WaitForNextFrame() {}
+    // `following`: how many frames the caller runs from the next one on before it feeds any
+    // input or changes anything itself (kUnbounded: it never does), so that a still scene's
+    // frames among them may be stepped together after one sleep.
+    virtual void WaitForNextFrame(int64_t following) { (void)following; }
+    static constexpr int64_t kUnbounded = INT64_MAX;
     // Draws the current state without a step, writing the captures asked for.
     virtual void DrawNow() = 0;
     virtual int64_t FramesRun() const = 0;

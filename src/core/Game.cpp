@@ -77,6 +77,24 @@ void Game::FrameUpdate() {
     }
 }
 
+double Game::StillFor() const {
+    // Pieces moving, the guide's hand, or a touch that is yet to finish change the board every
+    // frame; a settling board waits for its end check.
+    if (isGuide || !onInvokeUnscaleUpdate.Empty() || (touchBase && touchBase->touchStarted)) {
+        return 0;
+    }
+    // Every piece that steps on the frame notification answers for itself.
+    if (onInvokeScaleUpdate.Size() != pieceRestChecks_.Size()) {
+        return 0;
+    }
+    bool atRest = true;
+    pieceRestChecks_(atRest);
+    if (!atRest) {
+        return 0;
+    }
+    return holdTouchTim > 0 ? holdTouchTim : kStillForever;
+}
+
 void Game::ComputeLayout() {
     const engine::Canvas* canvas = engine::Engine::Current().scene.GetCanvas();
     engine::Vec2 canvasSize = canvas ? canvas->CanvasSize() : kDefaultCanvas;

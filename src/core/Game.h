@@ -137,6 +137,7 @@ public:
     engine::Vec2 CellCenter(int x, int y) const override;
     float PieceCellWidth() const override { return cellWidth; }
     engine::CallbackList<float>& PieceUpdates() override { return onInvokeScaleUpdate; }
+    engine::CallbackList<bool&>& PieceRestChecks() override { return pieceRestChecks_; }
     // The neighbour of (x, y) in direction k; false when it is off the board.
     bool Neighbour(int x, int y, int k, int& nx, int& ny) const;
     // The dot hit by a board-local point, or null; its cell in x and y.
@@ -158,9 +159,14 @@ protected:
     void Created() override;
     void Update(float dt) override;
     bool WantsUpdate() const override { return true; }
+    double StillFor() const override;
     void Destroyed() override;
 
 private:
+    // Asked when the board is asked whether it is still (hence mutable: a call of the list
+    // counts its depth).
+    mutable engine::CallbackList<bool&> pieceRestChecks_;
+
     void ComputeLayout();
     void ClearUndo();
     void GuideHandStep(float dt);

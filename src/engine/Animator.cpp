@@ -55,6 +55,16 @@ int Animator::FindState() const {
     return current_;
 }
 
+bool Animator::Settled() const {
+    if (!enabled_) {
+        return true;
+    }
+    if (restart_ || FindState() != current_) {
+        return false;
+    }
+    return current_ < 0 || (played_ && stateTime_ >= states_[current_].length);
+}
+
 void Animator::Step(float dt) {
     if (!enabled_) {
         return;

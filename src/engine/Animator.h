@@ -41,6 +41,10 @@ public:
     float CurrentStateLength() const { return current_ < 0 ? 0 : states_[current_].length; }
     float CurrentStateTime() const { return stateTime_; }
 
+    // Holding its pose: switched off, or its state played to its length with no change of
+    // state waiting; its steps then change nothing until a parameter does.
+    bool Settled() const;
+
     // Called by the engine once per frame for every shown animator.
     void Step(float dt);
 

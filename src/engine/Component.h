@@ -46,7 +46,17 @@ protected:
     // Whether the scene calls Update every frame; components without a frame step say no, so
     // the frame walks only the components that need it.
     virtual bool WantsUpdate() const { return false; }
+    // For how many seconds of frame time from now the frame step will change nothing that shows,
+    // and nothing that one longer step would do otherwise than many short ones: 0 while it
+    // moves something every frame, kStillForever while only input or a call from elsewhere can
+    // change it. Asked of shown components with a frame step when the engine is asked how long
+    // the scene stays still; a step that does not say is never still.
+    virtual double StillFor() const { return 0; }
 
+public:
+    static constexpr double kStillForever = 1e30;
+
+protected:
 private:
     SceneObject* owner_ = nullptr;
     bool created_ = false;

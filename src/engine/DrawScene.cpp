@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "engine/Canvas.h"
 #include "engine/Graphic.h"
@@ -6,6 +8,44 @@
 #include "engine/Scene.h"
 
 namespace engine {
+
+void PixelRect::Add(const PixelRect& o) {
+    if (o.Empty()) {
+        return;
+    }
+    if (Empty()) {
+        *this = o;
+        return;
+    }
+    x0 = std::min(x0, o.x0);
+    y0 = std::min(y0, o.y0);
+    x1 = std::max(x1, o.x1);
+    y1 = std::max(y1, o.y1);
+}
+
+void PixelRect::Clip(const PixelRect& o) {
+    x0 = std::max(x0, o.x0);
+    y0 = std::max(y0, o.y0);
+    x1 = std::min(x1, o.x1);
+    y1 = std::min(y1, o.y1);
+    if (Empty()) {
+        *this = {};
+    }
+}
+
+PixelRect PixelRect::Around(Vec2 center, Vec2 size, float degrees) {
+    float rad = degrees * 0.017453292f;
+    float c = std::fabs(std::cos(rad));
+    float s = std::fabs(std::sin(rad));
+    float w = std::fabs(size.x);
+    float h = std::fabs(size.y);
+    float hx = (w * c + h * s) * 0.5f;
+    float hy = (w * s + h * c) * 0.5f;
+    // Far beyond any screen: clamped, so that the conversion stays defined.
+    auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
+    return {whole(std::floor(center.x - hx)) - 1, whole(std::floor(center.y - hy)) - 1,
+            whole(std::ceil(center.x + hx)) + 1, whole(std::ceil(center.y + hy)) + 1};
+}
 
 namespace {
 

@@ -117,6 +117,21 @@ bool Engine::DrawIfChanged(Renderer& renderer) {
     if (lastValid_ && captures_.empty() && thisFrame_ == lastFrame_) {
         return false;
     }
+    // Where the picture stays from frame to frame, a change in a small part of it (a clock's
+    // second) is drawn there only: the software renderer then blends and presents a few
+    // thousand pixels rather than the whole window.
+    const std::vector<PixelRect>* drawn = renderer.DrawnBounds();
+    PixelRect area;
+    if (lastValid_ && captures_.empty() && renderer.KeepsPicture() && drawn &&
+        thisFrame_.ChangedArea(lastFrame_, *drawn, renderer, area) &&
+        area.Area() * 2 < static_cast<int64_t>(width) * height) {
+        if (area.Empty()) {
+            // What changed shows nowhere (outside the window, or fully transparent).
+            std::swap(lastFrame_, thisFrame_);
+            return false;
+        }
+        renderer.LimitNextFrame(area);
+    }
     Draw(renderer);
     std::swap(lastFrame_, thisFrame_);
     // A frame drawn in passing (a picture stretched until its size settles) is drawn again.
@@ -146,6 +161,26 @@ void Engine::Frame(float dt, Renderer* renderer) {
         Draw(*renderer);
     }
     EndFrame();
+}
+
+double Engine::StillFor() {
+    // Frame steps count scaled time and the clock real time; the game never scales time, and
+    // a scaled run is simply never still.
+    if (time.timeScale != 1 || quitRequested_ || !captures_.empty() || !input.Idle() ||
+        host_->HasCallback() || tweens.ActiveCount() > 0) {
+        return 0;
+    }
+    for (const Animator* a : animators_) {
+        if (a->IsActive() && !a->Settled()) {
+            return 0;
+        }
+    }
+    double still = scene.StillFor();
+    double due = scheduler.NextDue();
+    if (due < Scheduler::kNothingDue) {
+        still = std::min(still, due - time.time);
+    }
+    return std::max(0.0, still);
 }
 
 void Engine::ApplicationPaused(bool paused) {

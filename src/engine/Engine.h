@@ -86,6 +86,13 @@ public:
     void EndFrame();
     // Step, draw and end the frame in one call.
     void Frame(float dt, Renderer* renderer);
+    // For how many seconds from the end of this frame the frames will change nothing unless
+    // input or a host callback comes: the time to the next due delayed call or time wait, or
+    // to the next change a shown component's frame step makes (a clock's next second); 0 while
+    // anything moves (a tween, an animator playing, a sequence waiting for the end of the
+    // frame, input held or waiting, a capture asked for, a structural change waiting). A window
+    // sleeps that long rather than stepping frames that would draw nothing new.
+    double StillFor();
     // The application goes to the background (true) or comes back (false).
     void ApplicationPaused(bool paused);
 

@@ -17,6 +17,12 @@ public:
     // Records what DrawScene would hand a renderer of this size for the scene as it is now.
     void Record(Scene& scene, Color clear, int width, int height);
     bool operator==(const FrameSignature& other) const;
+    // Where this frame differs from `last`, a record of the same scene: where its changed
+    // elements were drawn (`lastBounds`, one an element of `last`) and where `renderer` will
+    // draw them now. False when the two frames draw different elements, or in another order,
+    // or on another background, which only a whole frame shows.
+    bool ChangedArea(const FrameSignature& last, const std::vector<PixelRect>& lastBounds,
+                     Renderer& renderer, PixelRect& area) const;
     size_t Elements() const { return elements_.size(); }
 
     void OutputSize(int& width, int& height) const override {
@@ -32,6 +38,9 @@ public:
 private:
     struct Element {
         const void* graphic = nullptr;
+        // The element itself, one of the two.
+        const Image* image = nullptr;
+        const Label* label = nullptr;
         // An image's sprite, or a label's text hash (a label made again at the same address
         // starts its version count afresh, so the version alone would not tell).
         const void* sprite = nullptr;
@@ -44,6 +53,8 @@ private:
         float minFontSize = 0;
         float pixelsPerUnit = 0;
     };
+
+    static bool SameElement(const Element& a, const Element& b);
 
     std::vector<Element> elements_;
     Color clear_;

@@ -31,6 +31,8 @@ public:
         callbacks_.pop_front();
         return true;
     }
+    // Whether a callback waits for the next frame.
+    virtual bool HasCallback() const { return !callbacks_.empty(); }
 
 private:
     std::deque<HostCallback> callbacks_;

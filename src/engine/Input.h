@@ -38,6 +38,12 @@ public:
     // The primary pointer's events of this frame, in order, for the user-interface controls.
     const std::vector<PointerEvent>& PointerEvents() const { return events_; }
     bool multiTouchEnabled = true;
+    // Nothing held, pressed, released or waiting for the next frame: without new input the
+    // next frames see none.
+    bool Idle() const {
+        return pending_.empty() && touches_.empty() && !mouseHeld_ && !mouseDown_ && !mouseUp_ &&
+               !releaseNextFrame_ && !backPending_ && !backDown_;
+    }
 
     // Fed by the back end or a script, between frames. The primary pointer drives the mouse
     // state and touch 0 alike (a touch screen's finger moves the mouse, and a mouse acts as a

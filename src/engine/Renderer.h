@@ -2,8 +2,10 @@
 // What a drawing back end implements: a frame of images and labels placed by the scene walk.
 // The walk (DrawScene) belongs to the engine; the back end only draws what it is handed.
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 
@@ -25,6 +27,26 @@ struct Quad {
     // The objects' scale along the way from the canvas (1 for an unscaled element), so a label
     // renders its text at its own size and stretches it while it is animated.
     Vec2 scale{1, 1};
+};
+
+// A rectangle of whole pixels, columns x0 to x1 and rows y0 to y1, the ends excluded.
+struct PixelRect {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    int64_t Area() const {
+        return Empty() ? 0 : static_cast<int64_t>(x1 - x0) * static_cast<int64_t>(y1 - y0);
+    }
+    // The least rectangle holding both.
+    void Add(const PixelRect& o);
+    // What of it lies within `o`.
+    void Clip(const PixelRect& o);
+    // The pixels a rectangle of `size` centred on `center` and turned by `degrees` may touch,
+    // with a pixel to spare on each side for the rounding and smoothing of its edges.
+    static PixelRect Around(Vec2 center, Vec2 size, float degrees);
+    bool operator==(const PixelRect&) const = default;
 };
 
 class Renderer {
@@ -49,6 +71,24 @@ public:
     // False when the frame just drawn showed something in a passing form that the next frame
     // of the same scene would draw differently (a picture stretched while its size settles).
     virtual bool Settled() const { return true; }
+
+    // A renderer that keeps its picture from one frame to the next (SDL's software renderer
+    // draws into memory of its own) can draw a frame over the last within an area only: the
+    // frame's elements are clipped to it, and only it is presented. The area must hold every
+    // pixel where the two frames may differ. Others draw every frame whole.
+    virtual bool KeepsPicture() const { return false; }
+    // The next frame, Begin to End, draws and presents only within `area`.
+    virtual void LimitNextFrame(const PixelRect& /*area*/) {}
+    // The pixels drawing an element at this placement may touch, asked before it is drawn (a
+    // label's changed text is rendered for it); and those each element of the last frame
+    // drawn touched, one an element in drawing order. Only a renderer that keeps its picture
+    // answers.
+    virtual PixelRect ImageBounds(const Image& /*image*/, const Quad& /*quad*/) { return {}; }
+    virtual PixelRect LabelBounds(const Label& /*label*/, const Quad& /*quad*/,
+                                  float /*pixelsPerUnit*/) {
+        return {};
+    }
+    virtual const std::vector<PixelRect>* DrawnBounds() const { return nullptr; }
 
     // Making ready ahead of use what an element will need when it is first drawn at this
     // placement, without drawing it (a panel not yet shown). A back end without caches does

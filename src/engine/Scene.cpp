@@ -113,17 +113,37 @@ void Scene::CollectUpdates(SceneObject& o) {
     }
 }
 
-void Scene::RunUpdates(float dt) {
+const std::vector<Component*>& Scene::FrameList() {
     if (frameListStale_) {
         frameList_.clear();
         CollectUpdates(*root_);
         frameListStale_ = false;
     }
-    for (Component* c : frameList_) {
+    return frameList_;
+}
+
+void Scene::RunUpdates(float dt) {
+    for (Component* c : FrameList()) {
         if (c->IsActive() && !c->owner_->destroyPending_) {
             c->Update(dt);
         }
     }
+}
+
+double Scene::StillFor() {
+    if (!startList_.empty() || !pendingDestroy_.empty()) {
+        return 0;
+    }
+    double still = Component::kStillForever;
+    for (const Component* c : FrameList()) {
+        if (c->IsActive() && !c->owner_->destroyPending_) {
+            still = std::min(still, c->StillFor());
+            if (still <= 0) {
+                return 0;
+            }
+        }
+    }
+    return still;
 }
 
 void Scene::ApplicationPaused(bool paused) {

@@ -36,6 +36,9 @@ public:
     // Frame steps, called by the engine in this order.
     void RunFirstRuns();
     void RunUpdates(float dt);
+    // The least of the shown frame-stepped components' StillFor, or 0 while structural work
+    // waits (first runs, destruction); kStillForever when none has a frame step.
+    double StillFor();
     void ApplicationPaused(bool paused);
     void ApplyDestroys();
     // Destroys the whole tree now (end of the scene): hidden and destroyed steps run.
@@ -58,6 +61,7 @@ private:
     void ObjectShown(SceneObject& o);
     void QueueDestroy(SceneObject& o);
     void CollectUpdates(SceneObject& o);
+    const std::vector<Component*>& FrameList();
     void TreeChanged() { frameListStale_ = true; }
 
     Engine& engine_;

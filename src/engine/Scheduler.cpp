@@ -177,6 +177,23 @@ void Scheduler::ForgetOwner(const Component* owner) {
     }
 }
 
+double Scheduler::NextDue() const {
+    double next = kNothingDue;
+    for (const Call& c : calls_) {
+        if (c.live) {
+            next = std::min(next, c.due);
+        }
+    }
+    for (const Sequence& s : sequences_) {
+        if (!s.live) {
+            continue;
+        }
+        const auto& p = s.handle.promise();
+        next = std::min(next, p.waitEndOfFrame || p.waitUntil < 0 ? now_ : p.waitUntil);
+    }
+    return next;
+}
+
 void Scheduler::Tick(double now) {
     now_ = now;
     // Small tolerance so that a wait of k frames of 1/60 s ends on frame k despite rounding.

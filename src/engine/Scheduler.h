@@ -38,6 +38,11 @@ public:
     // Stops every sequence whose owner sits on this object or below it.
     void StopSequencesOf(const SceneObject& object);
 
+    // The scaled time at which the next delayed call or time wait is due (Now() for a sequence
+    // waiting for the end of the frame), or kNothingDue.
+    double NextDue() const;
+    static constexpr double kNothingDue = 1e30;
+
     // Called by the engine: due delayed calls and time waits, after the frame's updates.
     void Tick(double now);
     // Called by the engine after the frame is drawn.

@@ -35,6 +35,9 @@ public:
     std::string Invoke(std::string_view method, int code, std::string_view payload) override;
     // Callbacks posted here come first, then those of the inner host.
     bool PopCallback(engine::HostCallback& out) override;
+    bool HasCallback() const override {
+        return Host::HasCallback() || (inner_ && inner_->HasCallback());
+    }
 
     // The answer to `code` on `bridge` ("ads" or "native") from now on.
     void SetAnswer(const std::string& bridge, int code, std::string answer);

@@ -13,4 +13,6 @@ public:
 protected:
     void Update(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // Only the back key, which is input, wakes it.
+    double StillFor() const override { return kStillForever; }
 };

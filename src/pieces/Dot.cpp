@@ -190,6 +190,10 @@ void Dot::InvokeUpdate(float tim) {
     }
 }
 
+bool Dot::AtRest() const {
+    return waitTim <= 0 && !mvToTarget && !mvToDead && Object().LocalPosition() == targetPos;
+}
+
 void Dot::GoneScaleEnd() {
     Clear(false);
 }
@@ -252,6 +256,8 @@ void Dot::Shown() {
     self.SetSiblingIndex(1);
     if (owner && !subscribed_) {
         owner->PieceUpdates().Add(this, kUpdateTag, [this](float tim) { InvokeUpdate(tim); });
+        owner->PieceRestChecks().Add(this, kUpdateTag,
+                                     [this](bool& atRest) { atRest = atRest && AtRest(); });
         subscribed_ = true;
     }
     if (waveDot) {
@@ -266,6 +272,7 @@ void Dot::Shown() {
 void Dot::Hidden() {
     if (owner && subscribed_) {
         owner->PieceUpdates().Remove(this, kUpdateTag);
+        owner->PieceRestChecks().Remove(this, kUpdateTag);
     }
     subscribed_ = false;
 }

@@ -35,6 +35,8 @@ public:
 
     void UpdateNumLevel(int newNumLevel);
     void UpdatePos(float waitTim, engine::SceneObject* mvToTarget, bool isMvToDead);
+    // Not moving and not about to: no wait, no goal to glide to, nothing to merge into.
+    bool AtRest() const;
     void PlayBornScale(float delayTim);
     void PlayGoneScale(float delayTim);
     void PlayTipScale(float delayTim, bool needLoop, float scaleSize);

@@ -52,6 +52,8 @@ void Line::InvokeUpdate(float /*tim*/) {
 void Line::Shown() {
     if (owner && !subscribed_) {
         owner->PieceUpdates().Add(this, kUpdateTag, [this](float tim) { InvokeUpdate(tim); });
+        // A link only follows its dots (and the pointer, which is input): at rest with them.
+        owner->PieceRestChecks().Add(this, kUpdateTag, [](bool&) {});
         subscribed_ = true;
     }
 }
@@ -59,6 +61,7 @@ void Line::Shown() {
 void Line::Hidden() {
     if (owner && subscribed_) {
         owner->PieceUpdates().Remove(this, kUpdateTag);
+        owner->PieceRestChecks().Remove(this, kUpdateTag);
     }
     subscribed_ = false;
 }

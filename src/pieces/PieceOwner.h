@@ -16,6 +16,9 @@ public:
     virtual void RecycleLine(Line* line) = 0;
     virtual float PieceCellWidth() const = 0;
     virtual engine::CallbackList<float>& PieceUpdates() = 0;
+    // Beside each frame notification a piece takes, a handler that clears the flag while the
+    // piece is on its way, so the board can tell when all of them are at rest.
+    virtual engine::CallbackList<bool&>& PieceRestChecks() = 0;
 
 protected:
     ~PieceOwner() = default;

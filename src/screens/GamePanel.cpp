@@ -177,6 +177,26 @@ void GamePanel::Update(float dt) {
     }
 }
 
+double GamePanel::StillFor() const {
+    if (nowScore != targetScore) {
+        return 0;
+    }
+    Game* game = Game::main;
+    if (!game || game->status != Game::PLAYSTATUS::RUN) {
+        return kStillForever;
+    }
+    double still = std::floor(static_cast<double>(costTim)) + 1 - costTim;
+    const GameUser& user = GameUser::Instance();
+    if (user.lastTipTimeCount != 0 && user.lastTipTimeCount >= utils::CurrentSeconds()) {
+        int64_t micros = engine::Engine::Current().clock.UtcMicros() % 1000000;
+        still = std::min(
+            still, static_cast<double>(1000000 - (micros < 0 ? micros + 1000000 : micros)) / 1e6);
+    } else if (emptyTouchTime < 15) {
+        still = std::min(still, static_cast<double>(15 - emptyTouchTime));
+    }
+    return still;
+}
+
 void GamePanel::ShowPlayTime() {
     if (labCostTim) {
         labCostTim->SetText(TimeText(WholeSeconds(costTim)));

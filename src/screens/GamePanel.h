@@ -89,6 +89,9 @@ protected:
     void OnPanelHidden() override;
     void Update(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // The play time's next second, the help's cool-down's next second on the clock, or the
+    // moment the idle hint changes; never while the score counts up.
+    double StillFor() const override;
     void ApplicationPaused(bool paused) override;
 
 private:

@@ -28,6 +28,10 @@ protected:
     void OnPanelShown() override;
     void Update(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // The theme icon turns every frame of its turn, and waits for the next one.
+    double StillFor() const override {
+        return rotTim > 0 ? 0 : waiRotTim > 0 ? waiRotTim : kStillForever;
+    }
 
 private:
     void InvokeAds();

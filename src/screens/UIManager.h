@@ -3,6 +3,7 @@
 // start-up when it is created, re-seeds the random generator every five seconds of play and
 // ends the start-up grace of the interstitial hook.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/Component.h"
@@ -59,6 +60,8 @@ protected:
     void Created() override;
     void Update(float dt) override;
     bool WantsUpdate() const override { return true; }
+    // Until the random state's next renewal (the advert's first wait only counts down).
+    double StillFor() const override { return std::max(0.0f, 5.0f - resetRandomTim); }
     void ApplicationPaused(bool paused) override;
     void Destroyed() override;
 };

@@ -162,14 +162,42 @@ void SdlRenderer::OutputSize(int& width, int& height) const {
 void SdlRenderer::Begin(Color clear) {
     ++frame_;
     stretched_ = false;
+    drawnBounds_.clear();
+    limited_ = limitNext_ && software_;
+    limitNext_ = false;
+    int w = 0, h = 0;
+    OutputSize(w, h);
+    area_ = {0, 0, w, h};
+    if (limited_) {
+        area_.Clip(nextArea_);
+    }
     SDL_SetRenderDrawColor(renderer_.get(), static_cast<Uint8>(Color::ToByte(clear.r)),
                            static_cast<Uint8>(Color::ToByte(clear.g)),
                            static_cast<Uint8>(Color::ToByte(clear.b)), 255);
-    SDL_RenderClear(renderer_.get());
+    if (!limited_) {
+        SDL_RenderClear(renderer_.get());
+        return;
+    }
+    ++areaFrames_;
+    // Clearing ignores the clip; the area alone is filled with the background.
+    SDL_Rect r{area_.x0, area_.y0, area_.x1 - area_.x0, area_.y1 - area_.y0};
+    SDL_RenderSetClipRect(renderer_.get(), &r);
+    SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_.get(), &r);
+    SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::End() {
-    if (window_) {
+    if (limited_) {
+        if (window_) {
+            // The software renderer's present shows its whole surface; this shows the area.
+            SDL_RenderFlush(renderer_.get());
+            SDL_Rect r{area_.x0, area_.y0, area_.x1 - area_.x0, area_.y1 - area_.y0};
+            SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+        }
+        SDL_RenderSetClipRect(renderer_.get(), nullptr);
+        limited_ = false;
+    } else if (window_) {
         SDL_RenderPresent(renderer_.get());
         if (frame_ == 1) {
             // The fonts load once the first frame is out: loading them beside the window's
@@ -548,6 +576,11 @@ bool SdlRenderer::FillPixels(const SDL_Rect* rects, int count, uint32_t rgb, Uin
     channel(f->Gshift, (rgb >> 8) & 0xFF);
     channel(f->Bshift, rgb & 0xFF);
     SDL_Rect bounds{0, 0, s->w, s->h};
+    // Drawn by hand, the fills keep to the frame's area as SDL's own drawing does.
+    SDL_Rect area{area_.x0, area_.y0, area_.x1 - area_.x0, area_.y1 - area_.y0};
+    if (limited_ && !SDL_IntersectRect(&area, &bounds, &bounds)) {
+        return true;
+    }
     for (int i = 0; i < count; ++i) {
         SDL_Rect clip;
         if (!SDL_IntersectRect(&rects[i], &bounds, &clip)) {
@@ -633,7 +666,17 @@ bool SdlRenderer::FillShape(const Sprite& sprite, const CachedTexture& tex, Vec2
     return true;
 }
 
+PixelRect SdlRenderer::ImageBounds(const Image& image, const Quad& quad) {
+    if (!image.sprite) {
+        return {};
+    }
+    Vec2 drawSize;
+    NominalSize(image, *image.sprite, quad, &drawSize);
+    return PixelRect::Around(quad.center, drawSize, quad.angle);
+}
+
 void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
+    PixelRect& bounds = drawnBounds_.emplace_back();
     if (!image.sprite) {
         return;
     }
@@ -693,6 +736,10 @@ void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
         cache->height = h;
     }
     if (tex && tex->texture) {
+        bounds = PixelRect::Around(quad.center, drawSize, quad.angle);
+        if (!Touches(bounds)) {
+            return;
+        }
         if (tex->opaque) {
             SDL_SetTextureBlendMode(tex->texture.get(),
                                     alpha < 0.999f ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -841,11 +888,33 @@ RenderCache* SdlRenderer::LabelTexture(const Label& label, const Quad& quad, flo
     return cache;
 }
 
+PixelRect SdlRenderer::LabelBounds(const Label& label, const Quad& quad, float pixelsPerUnit) {
+    Vec2 center, size;
+    if (!PlaceLabel(label, quad, pixelsPerUnit, center, size)) {
+        return {};
+    }
+    return PixelRect::Around(center, size, quad.angle);
+}
+
 void SdlRenderer::DrawLabel(const Label& label, const Quad& quad, float pixelsPerUnit) {
+    PixelRect& bounds = drawnBounds_.emplace_back();
+    Vec2 center, size;
+    auto* cache = static_cast<LabelCache*>(PlaceLabel(label, quad, pixelsPerUnit, center, size));
+    if (!cache) {
+        return;
+    }
+    bounds = PixelRect::Around(center, size, quad.angle);
+    if (Touches(bounds)) {
+        Blit(cache->texture.get(), nullptr, center, size, quad.angle, label.color.a * quad.alpha);
+    }
+}
+
+RenderCache* SdlRenderer::PlaceLabel(const Label& label, const Quad& quad, float pixelsPerUnit,
+                                     Vec2& center, Vec2& size) {
     bool rendered = false;
     auto* cache = static_cast<LabelCache*>(LabelTexture(label, quad, pixelsPerUnit, rendered));
     if (!cache->texture) {
-        return;
+        return nullptr;
     }
     float sx = quad.scale.x > 1e-4f ? quad.scale.x : 1;
     float sy = quad.scale.y > 1e-4f ? quad.scale.y : 1;
@@ -868,10 +937,10 @@ void SdlRenderer::DrawLabel(const Label& label, const Quad& quad, float pixelsPe
     ox *= sx;
     oy *= sy;
     float rad = quad.angle * 0.017453292f;
-    Vec2 center{quad.center.x + ox * std::cos(rad) - oy * std::sin(rad),
-                quad.center.y + ox * std::sin(rad) + oy * std::cos(rad)};
-    Blit(cache->texture.get(), nullptr, center, {tw * sx, th * sy}, quad.angle,
-         label.color.a * quad.alpha);
+    center = {quad.center.x + ox * std::cos(rad) - oy * std::sin(rad),
+              quad.center.y + ox * std::sin(rad) + oy * std::cos(rad)};
+    size = {tw * sx, th * sy};
+    return cache;
 }
 
 bool SdlRenderer::ReadPixels(std::vector<uint32_t>& argb, int& width, int& height) {

@@ -51,6 +51,16 @@ public:
     // A copy of the frame drawn since Begin.
     SurfacePtr ReadFrame();
     bool Settled() const override { return !stretched_; }
+    // The software renderer draws into the window's own surface (or the off-screen one), which
+    // keeps its pixels: a frame may be drawn and presented within an area only.
+    bool KeepsPicture() const override { return software_; }
+    void LimitNextFrame(const PixelRect& area) override {
+        nextArea_ = area;
+        limitNext_ = true;
+    }
+    PixelRect ImageBounds(const Image& image, const Quad& quad) override;
+    PixelRect LabelBounds(const Label& label, const Quad& quad, float pixelsPerUnit) override;
+    const std::vector<PixelRect>* DrawnBounds() const override { return &drawnBounds_; }
     // Ahead of use: an image's textures (its sprite and its variants at this placement) are
     // queued for the worker, and a label's text is rendered now.
     void PrepareImage(const Image& image, const Quad& quad) override;
@@ -74,6 +84,8 @@ public:
     // Counters for benchmarks and tests.
     int64_t LabelRenders() const { return labelRenders_; }
     int64_t TexturesMade() const { return texturesMade_; }
+    // Frames drawn within an area rather than whole.
+    int64_t AreaFrames() const { return areaFrames_; }
     size_t CachedTextures() const { return cache_.size(); }
 
 private:
@@ -140,6 +152,17 @@ private:
     bool FillPixels(const SDL_Rect* rects, int count, uint32_t rgb, Uint8 alpha);
     void Blit(SDL_Texture* texture, const SDL_Rect* src, Vec2 center, Vec2 size, float angle,
               float alpha);
+    // Whether drawing within `bounds` reaches the frame's pixels (its area, or the output):
+    // an element wholly outside (a panel slid off the screen) is not handed to SDL, whose
+    // software renderer would stretch all of it only to clip it away.
+    bool Touches(PixelRect bounds) const {
+        bounds.Clip(area_);
+        return !bounds.Empty();
+    }
+    // Where a label's text goes: its texture (rendered if its text or look changed), the
+    // centre and the size it is drawn at. Null when the label has no text to draw.
+    RenderCache* PlaceLabel(const Label& label, const Quad& quad, float pixelsPerUnit, Vec2& center,
+                            Vec2& size);
     void Evict();
     // The label's text laid out in its box (lines and size) and rendered; records the size
     // and line count on the label.
@@ -165,8 +188,17 @@ private:
     int64_t frame_ = 0;
     // A picture of this frame was stretched from another size while its own size settles.
     bool stretched_ = false;
+    // The pixels the frame being drawn reaches (all of the output unless it is limited to an
+    // area), and the area the next frame is limited to.
+    bool limited_ = false;
+    PixelRect area_;
+    bool limitNext_ = false;
+    PixelRect nextArea_;
+    // Where each element of the frame being drawn (or last drawn) went, in drawing order.
+    std::vector<PixelRect> drawnBounds_;
     int64_t labelRenders_ = 0;
     int64_t texturesMade_ = 0;
+    int64_t areaFrames_ = 0;
     int64_t pictureRasterLimit_ = 0;
 };
 

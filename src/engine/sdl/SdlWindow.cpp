@@ -214,4 +214,32 @@ void SdlWindow::Pace(int targetFps, bool presented) {
     nextFrame_ += period;
 }
 
+int64_t SdlWindow::SleepFrames(int64_t frames, int targetFps) {
+    using clock = std::chrono::steady_clock;
+    auto period = std::chrono::nanoseconds(1000000000LL / std::max(1, targetFps));
+    auto now = clock::now();
+    if (nextFrame_ == clock::time_point{} || now - nextFrame_ > period * 4) {
+        nextFrame_ = now + period;
+    }
+    frames = std::max<int64_t>(1, frames);
+    auto until = nextFrame_ + period * (frames - 1);
+    // SDL's wait sleeps on the display connection; an event in the queue ends it.
+    while (now < until) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(left, 1000))) == 1) {
+            break;
+        }
+        now = clock::now();
+    }
+    now = clock::now();
+    if (now < nextFrame_) {
+        std::this_thread::sleep_until(nextFrame_);
+        now = nextFrame_;
+    }
+    int64_t due = std::min<int64_t>(frames, (now - nextFrame_) / period + 1);
+    nextFrame_ += period * due;
+    lastPace_ = {};
+    return due;
+}
+
 }  // namespace engine::sdl

@@ -4,6 +4,7 @@
 // it, otherwise a sleep to the next frame's deadline; never a busy wait).
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,10 @@ public:
     // when this frame presented nothing (a still screen), so that it costs no more than a
     // wake-up a frame.
     void Pace(int targetFps, bool presented);
+    // Sleeps through the slots of the next `frames` frames, to the start of the last of them,
+    // or until an event arrives (never past the next frame's own slot); returns how many of
+    // those frames are due now, at least 1. The pacing goes on from the frame after them.
+    int64_t SleepFrames(int64_t frames, int targetFps);
     // Whether presenting waits for vsync: the renderer offers it and its presents were seen to
     // wait (some report vsync and return at once, such as SDL's software renderer).
     bool PacedByVsync() const { return renderer_->HasVsync() && vsyncWaits_; }
