@@ -9,19 +9,15 @@
 
 #include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "support/EngineFrames.h"
 
 namespace {
 
 using engine::Component;
 using engine::Engine;
 
-constexpr float kFrame = 1 / 60.f;
-
-void Frames(Engine& e, int n) {
-    for (int i = 0; i < n; ++i) {
-        e.Frame(kFrame, nullptr);
-    }
-}
+using test::Frames;
+using test::kFrame;
 
 // A frame step that declares how long it stays still (or declares nothing).
 class Stepper : public Component {

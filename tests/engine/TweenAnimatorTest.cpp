@@ -4,6 +4,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "support/EngineFrames.h"
 
 namespace {
 
@@ -11,13 +12,8 @@ using engine::Ease;
 using engine::Engine;
 using engine::Loop;
 
-constexpr float kFrame = 1 / 60.f;
-
-void Frames(Engine& e, int n) {
-    for (int i = 0; i < n; ++i) {
-        e.Frame(kFrame, nullptr);
-    }
-}
+using test::Frames;
+using test::kFrame;
 
 TEST(Tween, DelayThenEaseToTargetThenCompletion) {
     Engine e;
