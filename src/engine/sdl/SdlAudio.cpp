@@ -1,11 +1,12 @@
 #include "engine/sdl/SdlAudio.h"
 
+#include "engine/sdl/CompanionLibrary.h"
+
 #include <SDL_mixer.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <type_traits>
 
 namespace engine::sdl {
 
@@ -38,28 +39,17 @@ struct Mixer {
         CloseAudio = Mix_CloseAudio;
         return true;
 #else
-#if defined(_WIN32)
-        const char* name = "SDL2_mixer.dll";
-#elif defined(__APPLE__)
-        const char* name = "libSDL2_mixer-2.0.0.dylib";
-#else
-        const char* name = "libSDL2_mixer-2.0.so.0";
-#endif
-        // Kept loaded for the rest of the run: chunks and the device live in it.
-        void* lib = SDL_LoadObject(name);
-        if (!lib) {
+        CompanionLibrary lib("SDL2_mixer");
+        if (!lib.Loaded()) {
             error = std::string("cannot load SDL_mixer: ") + SDL_GetError();
             return false;
         }
-        auto get = [&](auto& fn, const char* symbol) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)> >(
-                SDL_LoadFunction(lib, symbol));
-            return fn != nullptr;
-        };
-        if (!get(OpenAudio, "Mix_OpenAudio") || !get(AllocateChannels, "Mix_AllocateChannels") ||
-            !get(LoadWAV_RW, "Mix_LoadWAV_RW") || !get(PlayChannelTimed, "Mix_PlayChannelTimed") ||
-            !get(HaltChannel, "Mix_HaltChannel") || !get(FreeChunk, "Mix_FreeChunk") ||
-            !get(CloseAudio, "Mix_CloseAudio")) {
+        if (!lib.Get(OpenAudio, "Mix_OpenAudio") ||
+            !lib.Get(AllocateChannels, "Mix_AllocateChannels") ||
+            !lib.Get(LoadWAV_RW, "Mix_LoadWAV_RW") ||
+            !lib.Get(PlayChannelTimed, "Mix_PlayChannelTimed") ||
+            !lib.Get(HaltChannel, "Mix_HaltChannel") || !lib.Get(FreeChunk, "Mix_FreeChunk") ||
+            !lib.Get(CloseAudio, "Mix_CloseAudio")) {
             error = std::string("SDL_mixer lacks a function: ") + SDL_GetError();
             OpenAudio = nullptr;
             return false;

@@ -1,10 +1,11 @@
 #include "engine/sdl/SdlImage.h"
 
+#include "engine/sdl/CompanionLibrary.h"
+
 #include <SDL_image.h>
 
 #include <atomic>
 #include <mutex>
-#include <type_traits>
 
 namespace engine::sdl::image {
 
@@ -31,25 +32,10 @@ const Api& LoadApi() {
         g_api.LoadSizedSVG_RW = IMG_LoadSizedSVG_RW;
         g_api.SavePNG = IMG_SavePNG;
 #else
-#if defined(_WIN32)
-        const char* name = "SDL2_image.dll";
-#elif defined(__APPLE__)
-        const char* name = "libSDL2_image-2.0.0.dylib";
-#else
-        const char* name = "libSDL2_image-2.0.so.0";
-#endif
-        void* lib = SDL_LoadObject(name);
-        if (!lib) {
-            return;
-        }
-        auto get = [&](auto& fn, const char* symbol) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)> >(
-                SDL_LoadFunction(lib, symbol));
-            return fn != nullptr;
-        };
-        if (!get(g_api.Init, "IMG_Init") || !get(g_api.Quit, "IMG_Quit") ||
-            !get(g_api.LoadSizedSVG_RW, "IMG_LoadSizedSVG_RW") ||
-            !get(g_api.SavePNG, "IMG_SavePNG")) {
+        CompanionLibrary lib("SDL2_image");
+        if (!lib.Get(g_api.Init, "IMG_Init") || !lib.Get(g_api.Quit, "IMG_Quit") ||
+            !lib.Get(g_api.LoadSizedSVG_RW, "IMG_LoadSizedSVG_RW") ||
+            !lib.Get(g_api.SavePNG, "IMG_SavePNG")) {
             return;
         }
 #endif
