@@ -442,9 +442,9 @@ bool App::Frame() {
 
 void App::WaitForNextFrame(int64_t following) {
 #ifdef __EMSCRIPTEN__
+    // The browser calls each frame from its own display callback: no pacing of ours.
     (void)following;
 #else
-    // The browser calls each frame from its own display callback: no pacing of ours.
     if (!window_) {
         return;
     }
