@@ -224,7 +224,7 @@ bool App::SetUpServices(std::string& error) {
     // callback when --host-log is given and keeps the calls for the trace.
     {
 #ifdef __EMSCRIPTEN__
-        auto desktop = std::make_unique<host::WebHost>(options_.lang, options_.platform, dataDir);
+        auto desktop = std::make_unique<host::WebHost>(options_.lang, options_.platform);
 #else
         auto desktop =
             std::make_unique<host::DesktopHost>(options_.lang, options_.platform, dataDir);

@@ -1,6 +1,6 @@
 #pragma once
 // The browser's language tag (navigator.language, BCP 47: "fr-FR", "zh-Hant", "id") as a code
-// that DesktopHost::PlatformLanguage turns into the platform's form. A Chinese script without a
+// that StoreHost::PlatformLanguage turns into the platform's form. A Chinese script without a
 // region stands for the region that writes it; a tag that names no language is "en-US".
 
 #include <string>

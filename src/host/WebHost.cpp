@@ -10,18 +10,12 @@
 
 namespace host {
 
-namespace {
+WebHost::WebHost(std::string lang, engine::PlatformKind platform)
+    : StoreHost(std::move(lang), platform) {}
 
-// The lang parameter when given, otherwise the browser's; the desktop host puts either in the
-// platform's form.
-std::string Language(std::string lang) {
-    return lang.empty() ? BrowserLanguage(engine::web::NavigatorLanguage()) : lang;
+std::string WebHost::DeviceLanguage() const {
+    return PlatformLanguage(BrowserLanguage(engine::web::NavigatorLanguage()), Platform());
 }
-
-}  // namespace
-
-WebHost::WebHost(std::string lang, engine::PlatformKind platform, std::string dataDir)
-    : DesktopHost(Language(std::move(lang)), platform, std::move(dataDir)) {}
 
 void WebHost::Share(std::string_view payload) {
     std::optional<ShareRequest> request = ParseShare(payload);

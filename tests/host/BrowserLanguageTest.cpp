@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/BrowserLanguage.h"
-#include "host/DesktopHost.h"
+#include "host/StoreHost.h"
 
 namespace {
 
@@ -39,11 +39,11 @@ TEST(BrowserLanguage, TagsInThePlatformsForm) {
     };
     for (const Case& c : cases) {
         std::string code = host::BrowserLanguage(c.tag);
-        EXPECT_EQ(host::DesktopHost::PlatformLanguage(code, PlatformKind::Android), c.android)
+        EXPECT_EQ(host::StoreHost::PlatformLanguage(code, PlatformKind::Android), c.android)
             << c.tag;
-        EXPECT_EQ(host::DesktopHost::PlatformLanguage(code, PlatformKind::Desktop), c.android)
+        EXPECT_EQ(host::StoreHost::PlatformLanguage(code, PlatformKind::Desktop), c.android)
             << c.tag;
-        EXPECT_EQ(host::DesktopHost::PlatformLanguage(code, PlatformKind::IOS), c.ios) << c.tag;
+        EXPECT_EQ(host::StoreHost::PlatformLanguage(code, PlatformKind::IOS), c.ios) << c.tag;
     }
 }
 
