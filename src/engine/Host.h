@@ -1,9 +1,12 @@
 #pragma once
 // The native host layer behind the game's bridges. A call is synchronous (method name, message
-// code, payload text -> answer text); callbacks are queued by the host and delivered to a named
-// scene object between frames. A phone host (JNI, Objective-C) implements this interface.
+// code, payload text -> answer text) and made on the engine's thread; callbacks are queued by
+// the host, from any thread (a phone's host answers on its UI thread), and delivered to a named
+// scene object between frames on the engine's thread. A phone host (JNI, Objective-C)
+// implements this interface.
 
 #include <deque>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -20,10 +23,15 @@ public:
     virtual ~Host() = default;
     virtual std::string Invoke(std::string_view method, int code, std::string_view payload) = 0;
 
-    // Queues a callback; the engine delivers it before the next frame.
-    void PostCallback(HostCallback cb) { callbacks_.push_back(std::move(cb)); }
-    // The next callback to deliver; virtual so that a wrapping host can see each delivery.
+    // Queues a callback; the engine delivers it before the next frame. Safe from any thread.
+    void PostCallback(HostCallback cb) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        callbacks_.push_back(std::move(cb));
+    }
+    // The next callback to deliver, in the order posted; virtual so that a wrapping host can
+    // see each delivery. Called on the engine's thread.
     virtual bool PopCallback(HostCallback& out) {
+        std::lock_guard<std::mutex> lock(mutex_);
         if (callbacks_.empty()) {
             return false;
         }
@@ -32,9 +40,13 @@ public:
         return true;
     }
     // Whether a callback waits for the next frame.
-    virtual bool HasCallback() const { return !callbacks_.empty(); }
+    virtual bool HasCallback() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !callbacks_.empty();
+    }
 
 private:
+    mutable std::mutex mutex_;
     std::deque<HostCallback> callbacks_;
 };
 
