@@ -42,7 +42,7 @@ set(MERROW_PAGE_JS "${CMAKE_SOURCE_DIR}/src/engine/web/page.js")
 file(GLOB_RECURSE MERROW_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 
 add_executable(merrow src/app/WebMain.cpp)
-target_link_libraries(merrow PRIVATE merrow_game)
+target_link_libraries(merrow PRIVATE merrow_game merrow_platform)
 add_dependencies(merrow merrow_music merrow_fonts)
 set_target_properties(merrow PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${MERROW_WEB_DIR}

@@ -11,29 +11,18 @@
 #include <cstdlib>
 #include <filesystem>
 
-#ifndef __EMSCRIPTEN__
-#include "InstallLayout.h"
-#endif
 #include "app/BuildPaths.h"
 #include "app/SceneSetup.h"
 #include "app/ScriptRunner.h"
+#include "engine/Audio.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
-#include "engine/PixelBudget.h"
-#ifdef __EMSCRIPTEN__
-#include "engine/web/LocalStoragePrefStore.h"
-#include "engine/web/WebPage.h"
-#include "engine/web/WebShell.h"
-#include "host/WebHost.h"
-#else
-#include "engine/SqlitePrefStore.h"
-#endif
-#include "engine/sdl/SdlAudio.h"
+#include "engine/Host.h"
+#include "engine/PrefStore.h"
+#include "engine/Shell.h"
 #include "engine/sdl/SdlRenderer.h"
-#include "engine/sdl/SdlShell.h"
 #include "engine/sdl/SdlSystem.h"
 #include "engine/sdl/SdlWindow.h"
-#include "host/DesktopHost.h"
 #include "host/RecordingHost.h"
 #include "services/Localization.h"
 
@@ -57,26 +46,6 @@ std::string ExecutableDir() {
     return dir;
 }
 
-#ifndef __EMSCRIPTEN__
-// Where pictures rasterised once are kept for later runs: the user's cache folder.
-std::string PictureCacheDir() {
-#ifdef __linux__
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') {
-        return std::string(xdg) + "/merrow/pictures";
-    }
-    if (const char* home = std::getenv("HOME"); home && *home == '/') {
-        return std::string(home) + "/.cache/merrow/pictures";
-    }
-    return {};
-#else
-    char* pref = SDL_GetPrefPath("Tarn", "Merrow");
-    std::string dir = pref ? std::string(pref) + "cache" : std::string();
-    SDL_free(pref);
-    return dir;
-#endif
-}
-#endif
-
 std::string DefaultDataDir() {
     char* pref = SDL_GetPrefPath("Tarn", "Merrow");
     std::string dir = pref ? pref : "";
@@ -90,58 +59,18 @@ std::string DefaultDataDir() {
     return dir;
 }
 
-// An installed game keeps its data where the install put it relative to the program (bin/merrow
-// and share/merrow), so it runs from any prefix or an unpacked package and never reads the
-// source tree; a program in the build tree reads the source tree's assets and the built sounds.
-void SetDataFolders(engine::Resources& resources, const std::string& exeDir) {
-#ifdef __EMSCRIPTEN__
-    // The page's data file holds the assets under /assets and the sounds under /music.
-    (void)exeDir;
-    resources.SetAssetRoots({"/assets"});
-    resources.SetSoundRoots({"/"});
-#else
-    std::filesystem::path installed =
-        (std::filesystem::path(exeDir) / install::kDataFromProgram).lexically_normal();
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(installed / "binaryData/localization", ec)) {
-        resources.SetAssetRoots({installed.string()});
-        resources.SetSoundRoots({installed.string()});
-        return;
-    }
-    resources.SetAssetRoots({exeDir + "/assets", MERROW_SOURCE_ASSETS});
-    std::string musicParent = std::filesystem::path(MERROW_BUILD_MUSIC).parent_path().string();
-    resources.SetSoundRoots({exeDir, musicParent});
-#endif
-}
-
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr float kMaxStep = 0.1f;
-#ifndef __EMSCRIPTEN__
 // A still scene sleeps at most this many frames at a time, so that a stop signal (which does
 // not wake the wait for events) ends the run within a second.
 constexpr int64_t kMaxStillFrames = 60;
-#endif
 // Preparing ahead stops this long after the frame began, leaving the rest of its 16.7 ms.
 constexpr double kPrepareUntil = 0.008;
 
-#ifdef __EMSCRIPTEN__
-// Rasterising a theme's background in wasm takes about 0.13 s a million pixels: a phone at three
-// device pixels per CSS pixel would wait 0.4 s for it. It is drawn from a million pixels instead
-// (about two thirds of that density), which the soft shapes of a background show least.
-constexpr int64_t kWebPictureRasterLimit = 1000000;
-#endif
-
-// A point of the start on the page's performance timeline, where the time to the first frame
-// is measured; nothing on the desktop.
-void StartMark([[maybe_unused]] const char* name) {
-#ifdef __EMSCRIPTEN__
-    engine::web::Mark(name);
-#endif
-}
-
 }  // namespace
 
-App::App(Options options) : options_(std::move(options)) {}
+App::App(Options options, std::unique_ptr<PlatformSetup> platform)
+    : options_(std::move(options)), platform_(std::move(platform)) {}
 
 App::~App() {
     // The scene and its services go before the window and SDL itself.
@@ -152,16 +81,9 @@ App::~App() {
 }
 
 bool App::SetUpServices(std::string& error) {
-#ifdef __linux__
-    // Without a display server SDL would fall back to drawing nowhere; say so instead.
-    if (!options_.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
-        !std::getenv("SDL_VIDEODRIVER")) {
-        error =
-            "cannot open a window: no display (DISPLAY is not set); use --headless, or run "
-            "under a display server (for example xvfb-run)";
+    if (!platform_->CanRun(options_, error)) {
         return false;
     }
-#endif
     // The data folder first: a second run on it stops before it opens anything.
     dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
     {
@@ -194,7 +116,7 @@ bool App::SetUpServices(std::string& error) {
     }
 
     sdl_ = std::make_unique<engine::sdl::SdlSystem>(!options_.headless);
-    StartMark("sdl");
+    platform_->Mark("sdl");
     if (!sdl_->Ok()) {
         error = options_.headless ? "cannot start SDL: " + sdl_->Error()
                                   : "cannot open a window (" + sdl_->Error() +
@@ -209,34 +131,24 @@ bool App::SetUpServices(std::string& error) {
     e.platform.kind = options_.platform;
     e.platform.persistentDataPath = dataDir;
     e.platform.dataPath = dataDir;
-#ifdef __EMSCRIPTEN__
-    // The page's local storage; the data folder is the page's memory, for captures only.
-    e.SetPrefStore(std::make_unique<engine::web::LocalStoragePrefStore>("merrow.prefs"));
-    e.platform.touchScreen = engine::web::TouchScreen();
-    StartMark("store");
-#else
-    e.SetPrefStore(std::make_unique<engine::SqlitePrefStore>(dataDir + "/prefs.sqlite"));
-#endif
+    platform_->SetFacts(e.platform);
+    e.SetPrefStore(platform_->OpenStore(dataDir));
+    platform_->Mark("store");
 
-    SetDataFolders(e.resources, ExecutableDir());
+    platform_->SetDataFolders(e.resources, ExecutableDir());
 
-    // The host layer: the desktop host, behind a recording host that logs every call and
+    // The host layer: the platform's host, behind a recording host that logs every call and
     // callback when --host-log is given and keeps the calls for the trace.
     {
-#ifdef __EMSCRIPTEN__
-        auto desktop = std::make_unique<host::WebHost>(options_.lang, options_.platform);
-#else
-        auto desktop =
-            std::make_unique<host::DesktopHost>(options_.lang, options_.platform, dataDir);
-#endif
-        auto recording = std::make_unique<host::RecordingHost>(std::move(desktop));
+        auto recording =
+            std::make_unique<host::RecordingHost>(platform_->MakeHost(options_, dataDir));
         if (!options_.hostLog.empty() && !recording->LogTo(options_.hostLog)) {
             error = "cannot write the host log " + options_.hostLog;
             return false;
         }
         e.SetHost(std::move(recording));
     }
-    StartMark("host");
+    platform_->Mark("host");
 
     if (options_.clockUtcMicros) {
         e.clock.SetFixed(*options_.clockUtcMicros);
@@ -250,52 +162,21 @@ bool App::SetUpServices(std::string& error) {
     if (!options_.headless) {
         // The device takes the clips now and opens once the first frame is out (see Frame).
         std::string audioError;
-        if (auto audio = engine::sdl::SdlAudio::Open(audioError)) {
-            audioToStart_ = audio.get();
+        if (auto audio = platform_->OpenAudio(audioError)) {
             e.SetAudio(std::move(audio));
         } else {
             std::fprintf(stderr, "merrow: no audio device (%s); playing without sound\n",
                          audioError.c_str());
         }
-        StartMark("audio");
-#ifdef __EMSCRIPTEN__
-        e.SetShell(std::make_unique<engine::web::WebShell>());
-#else
-        e.SetShell(std::make_unique<engine::sdl::SdlShell>());
-#endif
+        platform_->Mark("audio");
+        e.SetShell(platform_->MakeShell());
         std::string windowError;
-#ifdef __EMSCRIPTEN__
-        // Sized for the renderer the page found, the window needs no second size once its own
-        // context confirms it.
-        engine::web::FitDrawableToRenderer();
-        // Nothing is depth-tested; without a depth buffer the browser has one buffer less to
-        // clear for every frame.
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-#endif
-        window_ = engine::sdl::SdlWindow::Open("Merrow", options_.width, options_.height,
-                                               options_.softwareRenderer, e.log, e.resources,
-                                               windowError);
-        StartMark("window");
+        window_ = platform_->OpenWindow(options_, e, windowError);
         if (!window_) {
             error = "cannot open a window (" + windowError +
                     "); use --headless, or run under a display server (for example xvfb-run)";
             return false;
         }
-#ifdef __EMSCRIPTEN__
-        window_->Renderer().SetPictureRasterLimit(kWebPictureRasterLimit);
-        window_->Renderer().SetPictureCache(
-            engine::sdl::PictureCache(engine::web::kKeptPictureFolder, engine::web::KeepPicture));
-        // Where WebGL is emulated on the CPU a phone's full pixel ratio costs half the frame
-        // rate; a GPU keeps it, and the screen sharp.
-        std::string renderer = engine::web::FitDrawableToRenderer();
-        if (engine::SoftwareRendererName(renderer)) {
-            engine::web::ConsoleLine(
-                "merrow: " + renderer + " draws on the CPU; the canvas is " + "drawn at most " +
-                std::to_string(static_cast<int>(engine::kSoftwarePixelBudget)) + " pixels");
-        }
-#else
-        window_->Renderer().SetPictureCache(engine::sdl::PictureCache(PictureCacheDir()));
-#endif
     }
     return true;
 }
@@ -402,21 +283,21 @@ bool App::Frame() {
     }
     engine_->Step(dt);
     if (framesRun_ == 0) {
-        StartMark("first-step");
+        platform_->Mark("first-step");
     }
     presented_ = false;
     if (window_) {
         // A still screen is not drawn again: the window keeps showing the last frame.
         presented_ = engine_->DrawIfChanged(window_->Renderer());
         if (framesRun_ == 0) {
-            StartMark("first-draw");
+            platform_->Mark("first-draw");
         }
-        if (audioToStart_ && framesRun_ > 0) {
+        if (!audioStarted_ && framesRun_ > 0) {
             // The first frame is out (a browser shows it only once the frame that drew it has
             // returned, and there the device opens on this thread): the sound opens while the
             // menu comes in.
-            audioToStart_->Start();
-            audioToStart_ = nullptr;
+            platform_->StartAudio();
+            audioStarted_ = true;
         }
         // What the panels will need is made ready in the frames' spare time: up to a few
         // milliseconds of a frame that has not used most of its own yet. The first frame's is
@@ -441,11 +322,7 @@ bool App::Frame() {
 }
 
 void App::WaitForNextFrame(int64_t following) {
-#ifdef __EMSCRIPTEN__
-    // The browser calls each frame from its own display callback: no pacing of ours.
-    (void)following;
-#else
-    if (!window_) {
+    if (!window_ || !platform_->PacesFrames()) {
         return;
     }
     if (dueFrames_ > 0) {
@@ -480,7 +357,6 @@ void App::WaitForNextFrame(int64_t following) {
         return;
     }
     window_->Pace(60, presented_);
-#endif
 }
 
 void App::DrawNow() {
@@ -502,12 +378,12 @@ bool App::Start(std::string& error) {
     std::signal(SIGINT, OnStopSignal);
 
     BuildScene(*engine_, options_);
-    StartMark("scene");
+    platform_->Mark("scene");
     ResizeCanvas();
     engine_->scene.Load();
     fontHint_ = Localization::getInstance().FontLanguage();
     ApplyFontHint();
-    StartMark("load");
+    platform_->Mark("load");
     return true;
 }
 

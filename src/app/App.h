@@ -1,8 +1,8 @@
 #pragma once
-// A run of the game: sets up the engine's services for the desktop (window or headless), builds
-// the scene, and runs the frame loop until the window closes, a signal arrives, the frame count
-// is reached or the script ends. Leaving always passes through the application-paused step, so
-// the game in play is saved.
+// A run of the game: sets up the engine's services through the platform's setup (a window, or
+// headless), builds the scene, and runs the frame loop until the window closes, a signal arrives,
+// the frame count is reached or the script ends. Leaving always passes through the
+// application-paused step, so the game in play is saved.
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DataDirLock.h"
+#include "app/PlatformSetup.h"
 #include "app/RunStats.h"
 #include "app/ScriptRunner.h"
 
@@ -20,7 +21,6 @@ namespace sdl {
 class SdlSystem;
 class SdlWindow;
 class SdlRenderer;
-class SdlAudio;
 }  // namespace sdl
 }  // namespace engine
 
@@ -28,7 +28,7 @@ namespace app {
 
 class App : public ScriptTarget {
 public:
-    explicit App(Options options);
+    App(Options options, std::unique_ptr<PlatformSetup> platform);
     ~App() override;
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -74,6 +74,8 @@ private:
     void Quit();
 
     Options options_;
+    // Outlives the engine and the window, which hold what it built.
+    std::unique_ptr<PlatformSetup> platform_;
     // Held from before the store opens until the process ends.
     DataDirLock dataLock_;
     std::string dataDir_;
@@ -89,8 +91,8 @@ private:
     int64_t framesRun_ = 0;
     bool presented_ = false;
     bool preparedAhead_ = false;
-    // The sound device, started once the first frame is presented.
-    engine::sdl::SdlAudio* audioToStart_ = nullptr;
+    // The sound device is started once the first frame is presented.
+    bool audioStarted_ = false;
     uint64_t lastCounter_ = 0;
     // The longest frame time the next frame may take: a stall is cut short, a sleep of ours
     // is not.

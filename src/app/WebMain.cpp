@@ -115,7 +115,7 @@ int main() {
     app::Options options = OptionsFromQuery();
     int width = options.sizeGiven ? options.width : 0;
     int height = options.sizeGiven ? options.height : 0;
-    run.app = std::make_unique<app::App>(std::move(options));
+    run.app = std::make_unique<app::App>(std::move(options), app::MakePlatformSetup());
 
     // The page is made ready first: the window takes the canvas's size when it opens.
     engine::web::PageHandlers handlers;

@@ -24,6 +24,6 @@ int main(int argc, char** argv) {
         std::printf("merrow %s\n", build::kVersion);
         return 0;
     }
-    app::App app(std::move(options));
+    app::App app(std::move(options), app::MakePlatformSetup());
     return app.Run();
 }

@@ -25,9 +25,7 @@ TEST(SdlAudio, OpensInTheBackgroundAndKeepsEveryClipsHandle) {
         setenv("SDL_AUDIODRIVER", c.driver, 1);
         engine::sdl::SdlSystem sdl(false);
         ASSERT_TRUE(sdl.Ok());
-        std::string error;
-        auto audio = engine::sdl::SdlAudio::Open(error);
-        ASSERT_TRUE(audio) << error;
+        auto audio = engine::sdl::SdlAudio::Open();
         EXPECT_EQ(audio->Load(Clip("btn")), 0);
         EXPECT_EQ(audio->Load(Clip("p1")), 1);
         // Asked for before the device is open: not played, and no harm.

@@ -31,7 +31,7 @@ std::string PictureCache::EntryPath(const std::string& file, int width, int heig
     if (ec) {
         return {};
     }
-#ifdef __EMSCRIPTEN__
+#ifdef MERROW_PLATFORM_WEB
     // The page's files are written afresh at every visit: their contents say whether a picture
     // is the one kept.
     std::ifstream in(file, std::ios::binary);

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 namespace engine::sdl {
 
@@ -28,7 +27,7 @@ struct Mixer {
         if (OpenAudio) {
             return true;
         }
-#ifdef __EMSCRIPTEN__
+#ifdef MERROW_PLATFORM_WEB
         (void)error;
         OpenAudio = Mix_OpenAudio;
         AllocateChannels = Mix_AllocateChannels;
@@ -68,35 +67,9 @@ Mixer& Api() {
 // Effects overlap freely; this many can sound at once.
 constexpr int kChannels = 48;
 
-// Whether this machine can have a sound device at all. Without one, asking ALSA for its
-// default device fills standard error with its own complaints, so we do not ask.
-bool MayHaveSound() {
-#ifdef __linux__
-    std::error_code ec;
-    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) {
-        return true;
-    }
-    if (std::filesystem::exists("/dev/snd", ec)) {
-        return true;
-    }
-    if (const char* run = std::getenv("XDG_RUNTIME_DIR")) {
-        std::string dir = run;
-        return std::filesystem::exists(dir + "/pulse/native", ec) ||
-               std::filesystem::exists(dir + "/pipewire-0", ec);
-    }
-    return false;
-#else
-    return true;
-#endif
-}
-
 }  // namespace
 
-std::unique_ptr<SdlAudio> SdlAudio::Open(std::string& error) {
-    if (!MayHaveSound()) {
-        error = "no sound card or sound server found";
-        return nullptr;
-    }
+std::unique_ptr<SdlAudio> SdlAudio::Open() {
     return std::unique_ptr<SdlAudio>(new SdlAudio());
 }
 

@@ -24,11 +24,11 @@ namespace engine::sdl {
 
 class SdlAudio : public AudioDevice {
 public:
-    // Null when this machine has no sound card or sound server at all; `error` then says why.
-    // Otherwise the device, which takes clips at once and opens in the background once
-    // started: after the first frame, so that loading the mixer's libraries does not hold up
-    // the window system's (one loader lock serves the whole process).
-    static std::unique_ptr<SdlAudio> Open(std::string& error);
+    // The device, which takes clips at once and opens in the background once started: after
+    // the first frame, so that loading the mixer's libraries does not hold up the window
+    // system's (one loader lock serves the whole process). Whether the machine has a sound
+    // device at all is for the platform's setup to ask first.
+    static std::unique_ptr<SdlAudio> Open();
     void Start();
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;

@@ -26,7 +26,7 @@ Api g_api;
 // makes are freed by SDL itself, but it keeps its own decoders' state.
 const Api& LoadApi() {
     std::call_once(g_once, [] {
-#ifdef __EMSCRIPTEN__
+#ifdef MERROW_PLATFORM_WEB
         g_api.Init = IMG_Init;
         g_api.Quit = IMG_Quit;
         g_api.LoadSizedSVG_RW = IMG_LoadSizedSVG_RW;

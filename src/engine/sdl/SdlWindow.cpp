@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "engine/Input.h"
@@ -14,27 +13,6 @@ namespace {
 
 // Consecutive frames under half the period after which presents are taken not to wait for vsync.
 constexpr int kQuickFramesWithoutVsync = 30;
-
-// Whether OpenGL here can be more than a rasteriser on the CPU. Without a GPU device (a virtual
-// machine, a virtual display) Mesa emulates it with a thread per core and tens of megabytes,
-// where SDL's own software renderer draws the same frames in less time and a quarter of the
-// memory. SDL_RENDER_DRIVER, when set, chooses instead.
-bool MayHaveGpu() {
-#ifdef __linux__
-    if (std::getenv("SDL_RENDER_DRIVER")) {
-        return true;
-    }
-    if (const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE"); soft && *soft && *soft != '0') {
-        return false;
-    }
-    std::error_code ec;
-    bool dri =
-        std::filesystem::exists("/dev/dri", ec) && !std::filesystem::is_empty("/dev/dri", ec);
-    return dri || std::filesystem::exists("/dev/nvidiactl", ec);
-#else
-    return true;
-#endif
-}
 
 }  // namespace
 
@@ -50,8 +28,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_.get(), 180, 240);
-    w->renderer_ =
-        SdlRenderer::ForWindow(w->window_.get(), softwareRenderer || !MayHaveGpu(), log, resources);
+    w->renderer_ = SdlRenderer::ForWindow(w->window_.get(), softwareRenderer, log, resources);
     if (!w->renderer_) {
         error = SDL_GetError();
         return nullptr;

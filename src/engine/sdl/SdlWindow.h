@@ -31,7 +31,8 @@ struct WindowEvents {
 class SdlWindow {
 public:
     // Null when the window cannot be made (no display); `error` then says why. Draws with the
-    // software renderer when asked to, or when OpenGL here could only run on the CPU.
+    // software renderer when asked to (the platform's setup asks where OpenGL could only run on
+    // the CPU).
     static std::unique_ptr<SdlWindow> Open(const std::string& title, int width, int height,
                                            bool softwareRenderer, Log& log,
                                            const Resources& resources, std::string& error);
