@@ -73,8 +73,9 @@ public:
     // Checks that need nothing opened yet (a display to draw on, a permission).
     bool CanRun(const Options&, std::string&) override { return true; }
 
-    // What the platform says of itself: whether it reads touches as a phone does on a screen
-    // that is otherwise the desktop's.
+    // What the platform says of itself (engine/Platform.h): a phone sets its kind (Android,
+    // IOS), which otherwise comes from --platform; a touch screen where the platform is
+    // otherwise the desktop's.
     void SetFacts(engine::Platform&) override {}
 
     std::unique_ptr<engine::PrefStore> OpenStore(const std::string&) override {
