@@ -177,6 +177,13 @@ bool App::SetUpServices(std::string& error) {
                     "); use --headless, or run under a display server (for example xvfb-run)";
             return false;
         }
+        // A callback posted from the host's own thread ends a still scene's sleep, which any
+        // event in SDL's queue does.
+        e.host().SetWake([] {
+            SDL_Event wake{};
+            wake.type = SDL_USEREVENT;
+            SDL_PushEvent(&wake);
+        });
     }
     return true;
 }

@@ -6,6 +6,7 @@
 // implements this interface.
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -27,6 +28,15 @@ public:
     void PostCallback(HostCallback cb) {
         std::lock_guard<std::mutex> lock(mutex_);
         callbacks_.push_back(std::move(cb));
+        if (wake_) {
+            wake_();
+        }
+    }
+    // Called on the posting thread after each post, so that a loop asleep while its scene is
+    // still wakes for the callback; virtual so that a wrapping host passes it on.
+    virtual void SetWake(std::function<void()> wake) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wake_ = std::move(wake);
     }
     // The next callback to deliver, in the order posted; virtual so that a wrapping host can
     // see each delivery. Called on the engine's thread.
@@ -48,6 +58,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::deque<HostCallback> callbacks_;
+    std::function<void()> wake_;
 };
 
 // Answers every call with the empty text, as a host that offers nothing.

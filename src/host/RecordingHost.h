@@ -38,6 +38,13 @@ public:
     bool HasCallback() const override {
         return Host::HasCallback() || (inner_ && inner_->HasCallback());
     }
+    // The inner host's posts wake the loop too.
+    void SetWake(std::function<void()> wake) override {
+        if (inner_) {
+            inner_->SetWake(wake);
+        }
+        Host::SetWake(std::move(wake));
+    }
 
     // The answer to `code` on `bridge` ("ads" or "native") from now on.
     void SetAnswer(const std::string& bridge, int code, std::string answer);

@@ -1,7 +1,7 @@
 // Callbacks posted from other threads while the engine runs its frames, as a phone's host
 // answers from its UI thread: each one is delivered once, on the engine's thread, between
-// frames, in the order its thread posted it; the app's chain (a recording host around the
-// platform's) holds the same whichever of the two the threads post to.
+// frames, in the order its thread posted it, and wakes the loop; the app's chain (a recording
+// host around the platform's) holds the same whichever of the two the threads post to.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +51,9 @@ TEST_P(HostCallbackThreads, EachIsDeliveredOnceOnTheEngineThreadInItsThreadsOrde
     Receiver& receiver = E().scene.Root().CreateChild("Listener").AddComponent<Receiver>();
     E().scene.Load();
     engine::Host& target = toInner ? static_cast<engine::Host&>(*inner) : outer;
+    // The loop's wake-up, set on the chain as the app sets it.
+    std::atomic<int> wakes{0};
+    outer.SetWake([&wakes] { ++wakes; });
 
     std::atomic<int> running{kThreads};
     std::vector<std::thread> posters;
@@ -84,6 +87,7 @@ TEST_P(HostCallbackThreads, EachIsDeliveredOnceOnTheEngineThreadInItsThreadsOrde
         ASSERT_EQ(i, next[t]) << "thread " << t << " delivered out of order or twice";
         ++next[t];
     }
+    EXPECT_EQ(wakes, kThreads * kEach) << "each post wakes the loop";
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, HostCallbackThreads, testing::Bool(), [](const auto& info) {
