@@ -8,10 +8,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
-#include "app/BuildPaths.h"
 #include "app/SceneSetup.h"
 #include "app/ScriptRunner.h"
 #include "engine/Audio.h"

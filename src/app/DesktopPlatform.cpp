@@ -8,6 +8,7 @@
 #include <string>
 
 #include "InstallLayout.h"
+#include "app/BuildPaths.h"
 #include "app/PlatformSetup.h"
 #include "engine/Engine.h"
 #include "engine/SqlitePrefStore.h"
