@@ -5,12 +5,14 @@
 // a change to what a platform provides shows here first.
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/BuildPaths.h"
 #include "app/PlatformSetup.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -86,7 +88,7 @@ public:
     // build's own.
     void SetDataFolders(engine::Resources& resources, const std::string&) override {
         resources.SetAssetRoots({MERROW_SOURCE_ASSETS});
-        resources.SetSoundRoots({MERROW_BUILD_DIR});
+        resources.SetSoundRoots({std::filesystem::path(MERROW_BUILD_MUSIC).parent_path().string()});
     }
 
     std::unique_ptr<engine::Host> MakeHost(const Options&, const std::string&) override {
