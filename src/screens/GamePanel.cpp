@@ -207,9 +207,9 @@ bool GamePanel::ShowCoolDown() {
     const GameUser& user = GameUser::Instance();
     int64_t now = utils::CurrentSeconds();
     bool cooling = user.lastTipTimeCount != 0 && user.lastTipTimeCount >= now;
-    // A help that is not ready yet looks it, as the undo button does without a move.
+    // The help keeps its colour while it waits: its time beside it says when it is ready.
     if (tipImg) {
-        tipImg->color = cooling ? deactiveColor : pinkActiveColor;
+        tipImg->color = pinkActiveColor;
     }
     if (labTipCount) {
         labTipCount->SetText(cooling ? TimeText(user.lastTipTimeCount - now) : std::string());

@@ -14,6 +14,7 @@ void RatePanel::OnStar(engine::Image* img) {
     if (isEnd) {
         return;
     }
+    PlayButtonSound();
     auto it = std::find(starList.begin(), starList.end(), img);
     int k = it == starList.end() ? -1 : static_cast<int>(it - starList.begin());
     for (int i = 0; i <= k && i < static_cast<int>(starList.size()); ++i) {

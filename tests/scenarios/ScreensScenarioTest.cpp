@@ -260,26 +260,35 @@ TEST(HelpChoice, ReadsInThePlayersLanguageAndAWaitingHelpLooksIt) {
         EXPECT_TRUE(Reads(d, text)) << text << " in " << d["labels"].dump();
     }
     EXPECT_FALSE(Reads(d, "Undo"));
-    // After a help, the button waits out its cool-down in the waiting colour, its time shown.
+    // After a help, the button waits out its cool-down in its own colour, its time shown;
+    // only the undo button greys, when there is nothing to take back.
     w->Run("click GamePanel.OnLight\nseconds 1\n");
     d = w->Dump();
     EXPECT_TRUE(Reads(d, "00:30")) << d["labels"].dump();
     auto* panel = w->Engine().scene.FindComponent<GamePanel>();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->tipImg->color.Rgb24(), panel->deactiveColor.Rgb24());
+    EXPECT_EQ(panel->tipImg->color.Rgb24(), panel->pinkActiveColor.Rgb24());
     w->Run("seconds 31\n");
     EXPECT_EQ(panel->tipImg->color.Rgb24(), panel->pinkActiveColor.Rgb24());
+    EXPECT_EQ(panel->undoImg->color.Rgb24(), panel->deactiveColor.Rgb24());
 }
 
-TEST(Rating, AStarIsSilent) {
+// The first result screen asks for a rating.
+std::unique_ptr<test::GameWorld> AtRating() {
     auto w = StartGame();
-    // The first result screen asks for a rating.
     w->Run(BoardCommand(NoMoveBoard(true)) + "seconds 2.6\nclick RevivePanel.OnClose\nseconds 3\n");
-    ASSERT_TRUE(test::Shows(w->Dump(), "RatePanel"));
-    w->Run("click RatePanel.OnStar.3\nframes 2\n");
-    nlohmann::json d = w->Dump();
-    for (const auto& s : d["sounds"]) {
-        EXPECT_NE(s, "btn");
+    return w;
+}
+
+TEST(Rating, AStarSoundsAsAButtonAndClosingIsSilent) {
+    for (const char* click : {"RatePanel.OnStar.3", "RatePanel.OnStar.5", "RatePanel.OnClose"}) {
+        SCOPED_TRACE(click);
+        auto w = AtRating();
+        ASSERT_TRUE(test::Shows(w->Dump(), "RatePanel"));
+        w->Run(std::string("click ") + click + "\nframes 2\n");
+        nlohmann::json sounds = w->Dump()["sounds"];
+        bool star = std::string(click).find("Star") != std::string::npos;
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "btn"), star ? 1 : 0) << sounds.dump();
     }
 }
 
