@@ -104,10 +104,10 @@ void BuildBottomBar(engine::SceneObject& panelObject, GamePanel& panel) {
     };
     const Help helps[] = {
         {"highlight", "txtLight", "Hint", "GamePanel.OnLight", &GamePanel::OnLight,
-         palette::kAccent, -182, &GamePanel::lightGo},
+         palette::kAccent, -176, &GamePanel::lightGo},
         {"remove", "txtRemove", "Remove", "GamePanel.OnRemove", &GamePanel::OnRemove, palette::kRed,
          0, &GamePanel::removeGo},
-        {"undo", "txtUndo", "Undo", "GamePanel.OnUndo", &GamePanel::OnUndo, palette::kAccent, 182,
+        {"undo", "txtUndo", "Undo", "GamePanel.OnUndo", &GamePanel::OnUndo, palette::kAccent, 176,
          &GamePanel::undoGo},
     };
     for (const Help& h : helps) {
@@ -116,8 +116,9 @@ void BuildBottomBar(engine::SceneObject& panelObject, GamePanel& panel) {
         engine::SceneObject& b =
             IconButton(bar, h.key + std::string("Btn"), {0.5f, 0.5f}, {h.x, 16}, 112, DiscSprite(),
                        h.color, h.icon, h.action, [p, call] { (p->*call)(); });
-        // One line: the bar has no room for a second.
-        Caption(b, h.key, h.english, {0, -80}, 180, 24, palette::kInkSoft, 1);
+        // One line: the bar has no room for a second. The captions stay as far apart as the
+        // buttons and clear of the bar's ends.
+        Caption(b, h.key, h.english, {0, -80}, 168, 24, palette::kInkSoft, 1);
         b.SetActive(false);
         panel.*(h.slot) = &b;
     }
@@ -127,11 +128,20 @@ void BuildBottomBar(engine::SceneObject& panelObject, GamePanel& panel) {
     panel.yellowActiveColor = palette::kAccent;
     panel.deactiveColor = palette::kGrey;
 
-    // Removing: what to do, and the way out.
+    // Removing: what to do beside the way out, each inside the bar's margin, so a long
+    // instruction takes its lines beside the button rather than above it.
     engine::SceneObject& cancel = Place(bar, "cancelGo", {0.5f, 0.5f}, {0, 0}, kBottomBar);
-    Caption(cancel, "txtRemoveTip", "Tap a dot to remove it", {0, 66}, 500, 28, palette::kInk);
-    TextButton(cancel, "cancelBtn", {0.5f, 0.5f}, {0, -24}, {300, 92}, palette::kRed, "txtCancel",
-               "Cancel", "cancel", "GamePanel.OnCancel", [&panel] { panel.OnCancel(); });
+    constexpr float kMargin = 18;
+    constexpr engine::Vec2 kCancel{236, 92};
+    const float tipWidth = kBottomBar.x - kCancel.x - 3 * kMargin;
+    engine::SceneObject& removeTip =
+        Place(cancel, "txtRemoveTip", {0, 0.5f}, {kMargin + tipWidth / 2, 0},
+              {tipWidth, kBottomBar.y - 2 * kMargin});
+    engine::Label& tipLab = AddLabel(removeTip, "Tap a dot to remove it", 28, palette::kInk);
+    tipLab.wrap = true;
+    TextButton(cancel, "cancelBtn", {1, 0.5f}, {-kMargin - kCancel.x / 2, 0}, kCancel,
+               palette::kRed, "txtCancel", "Cancel", "", "GamePanel.OnCancel",
+               [&panel] { panel.OnCancel(); });
     cancel.SetActive(false);
     panel.cancelGo = &cancel;
 }

@@ -83,9 +83,9 @@ RevivePanel& BuildRevivePanel(engine::SceneObject& root) {
     engine::SceneObject& cap = Place(btn, "txtRevive", {0.5f, 0.5f}, {36, 0}, {300, 90});
     AddLabel(cap, "Revive", 46, engine::Color::White(), true);
 
-    engine::SceneObject& close = Place(card, "closeBtn", {0.5f, 0.5f}, {0, -290}, {360, 80});
+    engine::SceneObject& close = Place(card, "closeBtn", {0.5f, 0.5f}, {0, -290}, {360, 88});
     AddButton(close, "RevivePanel.OnClose", [&revive] { revive.OnClose(true); });
-    engine::SceneObject& closeCap = Place(close, "txtNoThanks", {0.5f, 0.5f}, {0, 0}, {360, 80});
+    engine::SceneObject& closeCap = Place(close, "txtNoThanks", {0.5f, 0.5f}, {0, 0}, {360, 88});
     AddLabel(closeCap, "No, thanks", 34, palette::kInkSoft, true);
     o.SetActive(false);
     return revive;
@@ -113,9 +113,9 @@ RatePanel& BuildRatePanel(engine::SceneObject& root) {
                   [&rate, imgPtr] { rate.OnStar(imgPtr); });
         rate.starList.push_back(&img);
     }
-    engine::SceneObject& close = Place(card, "closeBtn", {0.5f, 0.5f}, {0, -200}, {360, 80});
+    engine::SceneObject& close = Place(card, "closeBtn", {0.5f, 0.5f}, {0, -200}, {360, 88});
     AddButton(close, "RatePanel.OnClose", [&rate] { rate.OnClose(); });
-    engine::SceneObject& closeCap = Place(close, "txtNotNow", {0.5f, 0.5f}, {0, 0}, {360, 80});
+    engine::SceneObject& closeCap = Place(close, "txtNotNow", {0.5f, 0.5f}, {0, 0}, {360, 88});
     AddLabel(closeCap, "Not now", 34, palette::kInkSoft, true);
     o.SetActive(false);
     return rate;

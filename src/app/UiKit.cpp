@@ -1,5 +1,6 @@
 #include "app/UiKit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace app::ui {
@@ -88,8 +89,9 @@ engine::Label& AddLabel(engine::SceneObject& o, const std::string& text, float s
     auto& lab = o.AddComponent<engine::Label>();
     lab.SetText(text);
     lab.fontSize = size;
-    // Below this share of its size a text is no longer readable; it takes more lines instead.
-    lab.minFontSize = size * 0.7f;
+    // Below this share of its size, or below the smallest readable size, a text takes more
+    // lines instead of shrinking.
+    lab.minFontSize = std::max(size * 0.7f, std::min(size, kMinTextSize));
     lab.color = color;
     lab.bold = bold;
     return lab;

@@ -22,16 +22,20 @@ inline constexpr engine::Color kInkSoft = engine::Color::FromHex(0x6B6F8A);  // 
 inline constexpr engine::Color kPaper = engine::Color::FromHex(0xFFFDF7);    // cards
 inline constexpr engine::Color kLight = engine::Color::FromHex(0xF6F3FF);    // text on dark
 // Plates that carry white text keep at least 3:1 against it (large bold text).
-inline constexpr engine::Color kPrimary = engine::Color::FromHex(0x2B8FBF);  // main buttons
+// Smaller white text, as a 360-pixel-wide phone draws it, keeps 4.5:1 on the main buttons.
+inline constexpr engine::Color kPrimary = engine::Color::FromHex(0x237DAA);  // main buttons
 inline constexpr engine::Color kAccent = engine::Color::FromHex(0xF5B037);   // highlights
 inline constexpr engine::Color kGold = engine::Color::FromHex(0xB86E00);     // accent text on paper
 inline constexpr engine::Color kPink = engine::Color::FromHex(0xD95577);     // the help button
 inline constexpr engine::Color kSlate = engine::Color::FromHex(0x5C6BC0);    // on any theme
 inline constexpr engine::Color kGreen = engine::Color::FromHex(0x4A8228);
-inline constexpr engine::Color kRed = engine::Color::FromHex(0xD35058);
+inline constexpr engine::Color kRed = engine::Color::FromHex(0xC8464E);
 inline constexpr engine::Color kGrey = engine::Color::FromHex(0xB9BBC9);
 inline constexpr engine::Color kDim = engine::Color(0.08f, 0.09f, 0.16f, 0.62f);
 }  // namespace palette
+
+// On the smallest phone a canvas unit is half a CSS pixel: no text is drawn below 11 of them.
+inline constexpr float kMinTextSize = 22;
 
 // Shared sprites, made once.
 const engine::SpritePtr& RectSprite();

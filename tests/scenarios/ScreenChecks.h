@@ -1,7 +1,8 @@
 #pragma once
 // Measurable faults of a drawn screen: controls that overlap each other or a card they do not
-// belong to, labels fitted below the readable size, shown labels whose text is not their key's
-// translation, and text without enough contrast against what is drawn behind it.
+// belong to, controls too small for a finger, texts that run into each other or out of their card
+// or the screen, labels fitted below the readable size, shown labels whose text is not their
+// key's translation, and text without enough contrast against what is drawn behind it.
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,12 @@ namespace test {
 
 // Nothing is drawn below this share of its design size.
 inline constexpr float kReadableShare = 0.7f;
+// On the smallest phone the canvas's 720 units span 360 CSS pixels: a finger needs 44 of them
+// and a text 11.
+inline constexpr float kMinControlUnits = 88;
+inline constexpr float kMinTextUnits = 22;
+// A text keeps this far from the edges of its card.
+inline constexpr float kCardMargin = 8;
 
 struct Rect {
     float x0, y0, x1, y1;
@@ -37,6 +44,37 @@ struct Rect {
 inline Rect RectOf(const engine::Quad& q) {
     return {q.center.x - q.size.x / 2, q.center.y - q.size.y / 2, q.center.x + q.size.x / 2,
             q.center.y + q.size.y / 2};
+}
+
+// The rectangle of the text itself inside a label's box, placed as the renderer places it.
+inline Rect TextRectOf(const engine::Label& lab, const engine::Quad& q) {
+    float tw = static_cast<float>(lab.drawnWidth) * q.scale.x;
+    float th = static_cast<float>(lab.drawnHeight) * q.scale.y;
+    float cx = q.center.x;
+    float cy = q.center.y;
+    if (lab.horizontal == engine::Label::Align::Start) {
+        cx += (tw - q.size.x) / 2;
+    } else if (lab.horizontal == engine::Label::Align::End) {
+        cx += (q.size.x - tw) / 2;
+    }
+    // Pixels run downwards: a text aligned to the start of its box sits at its top.
+    if (lab.vertical == engine::Label::Align::Start) {
+        cy += (th - q.size.y) / 2;
+    } else if (lab.vertical == engine::Label::Align::End) {
+        cy += (q.size.y - th) / 2;
+    }
+    return {cx - tw / 2, cy - th / 2, cx + tw / 2, cy + th / 2};
+}
+
+inline bool Contains(const Rect& outer, const Rect& inner, float slack = 1.0f) {
+    return inner.x0 >= outer.x0 - slack && inner.y0 >= outer.y0 - slack &&
+           inner.x1 <= outer.x1 + slack && inner.y1 <= outer.y1 + slack;
+}
+
+inline std::string Units(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
 }
 
 // WCAG relative luminance and contrast ratio.
@@ -116,12 +154,27 @@ inline void CheckScreen(GameWorld& w, const std::string& where, std::vector<std:
                 cards.push_back({&o, nullptr, q, order});
             }
         }
-        const auto* c = o.GetComponent<engine::Button>();
-        if (c && c->interactable && q.alpha > 0.5f && seen.insert(&o).second) {
+        // A control is the button's rectangle, whether it draws a plate of its own or only
+        // its caption.
+        for (const engine::SceneObject* p = &o; p && canvas; p = p->Parent()) {
+            const auto* c = p->GetComponent<engine::Button>();
+            if (!c || !c->interactable || q.alpha <= 0.5f || !seen.insert(p).second) {
+                continue;
+            }
+            engine::Quad pq = q;
+            if (p != &o) {
+                engine::Vec2 size = p->Size();
+                engine::Vec2 lo =
+                    canvas->LocalToScreen(*p, {-p->pivot.x * size.x, -p->pivot.y * size.y});
+                engine::Vec2 hi = canvas->LocalToScreen(
+                    *p, {(1 - p->pivot.x) * size.x, (1 - p->pivot.y) * size.y});
+                pq.center = (lo + hi) * 0.5f;
+                pq.size = {std::abs(hi.x - lo.x), std::abs(hi.y - lo.y)};
+            }
             // Only what a finger can reach: a control under a dimmed overlay is not one.
-            engine::SceneObject* hit = e.events.HitTest(q.center);
-            if (hit && IsUnder(hit, &o)) {
-                controls.push_back({&o, nullptr, q, order});
+            engine::SceneObject* hit = e.events.HitTest(pq.center);
+            if (hit && IsUnder(hit, p)) {
+                controls.push_back({p, nullptr, pq, order});
             }
         }
     });
@@ -145,6 +198,74 @@ inline void CheckScreen(GameWorld& w, const std::string& where, std::vector<std:
                                  " lies over the card " + card.object->Parent()->Name() + "/" +
                                  card.object->Name());
             }
+        }
+    }
+
+    for (const Drawn& c : controls) {
+        float side = std::min(c.quad.size.x, c.quad.size.y) / scale;
+        if (c.order > covered && side < kMinControlUnits - 0.5f) {
+            faults.push_back(where + ": control " + c.object->Name() + " is " + Units(side) +
+                             " units across (needs " + Units(kMinControlUnits) + ")");
+        }
+    }
+
+    // Texts against each other, their card and the screen, by the text each one drew. The
+    // dots' numbers belong to the board's own drawing, and what a dim covers is checked on its
+    // own screen.
+    auto onBoard = [](const engine::SceneObject* o) {
+        for (; o; o = o->Parent()) {
+            if (o->Name() == "gameGo") {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<const Drawn*> texts;
+    for (const Drawn& d : labels) {
+        if (d.order > covered && d.quad.alpha >= 0.5f && d.label->color.a >= 0.5f &&
+            d.label->drawnWidth > 0 && !d.label->Text().empty() && !onBoard(d.object)) {
+            texts.push_back(&d);
+        }
+    }
+    const Rect screen{0, 0, canvasPx.x + 2 * (canvas ? canvas->Offset().x : 0),
+                      canvasPx.y + 2 * (canvas ? canvas->Offset().y : 0)};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const Drawn& a = *texts[i];
+        Rect ra = TextRectOf(*a.label, a.quad);
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const Drawn& b = *texts[j];
+            if (ra.Overlaps(TextRectOf(*b.label, b.quad), 1.0f)) {
+                faults.push_back(where + ": labels " + a.object->Name() + " \"" + a.label->Text() +
+                                 "\" and " + b.object->Name() + " \"" + b.label->Text() +
+                                 "\" run into each other");
+            }
+        }
+        // A caption stays off the controls it does not belong to.
+        for (const Drawn& c : controls) {
+            if (c.order > covered && !IsUnder(a.object, c.object) &&
+                ra.Overlaps(RectOf(c.quad), 1.0f)) {
+                faults.push_back(where + ": label " + a.object->Name() + " \"" + a.label->Text() +
+                                 "\" runs onto the control " + c.object->Name());
+            }
+        }
+        const Drawn* home = nullptr;
+        for (const Drawn& card : cards) {
+            if (card.order < a.order && IsUnder(a.object, card.object)) {
+                home = &card;
+            }
+        }
+        if (home && !Contains(RectOf(home->quad), ra, -kCardMargin * scale)) {
+            faults.push_back(where + ": label " + a.object->Name() + " \"" + a.label->Text() +
+                             "\" leaves its card " + home->object->Name() + " or reaches its edge");
+        } else if (!home && !Contains(screen, ra)) {
+            faults.push_back(where + ": label " + a.object->Name() + " \"" + a.label->Text() +
+                             "\" leaves the screen");
+        }
+        // Font sizes are whole pixels.
+        if (a.label->drawnFontSize < kMinTextUnits - 0.5f / scale) {
+            faults.push_back(where + ": label " + a.object->Name() + " \"" + a.label->Text() +
+                             "\" drawn at " + Units(a.label->drawnFontSize) + " units (needs " +
+                             Units(kMinTextUnits) + ")");
         }
     }
 
@@ -238,26 +359,14 @@ inline void CheckScreen(GameWorld& w, const std::string& where, std::vector<std:
             continue;
         }
         // The dots' numbers sit on the level colours of the board, which are the game's own.
-        bool onBoard = false;
-        for (const engine::SceneObject* o = d.object; o; o = o->Parent()) {
-            onBoard = onBoard || o->Name() == "gameGo";
-        }
-        if (onBoard) {
+        if (onBoard(d.object)) {
             continue;
         }
-        // The text's own rectangle inside its box, placed as the renderer places it.
-        float tw = static_cast<float>(lab.drawnWidth) * d.quad.scale.x;
-        float th = static_cast<float>(lab.drawnHeight) * d.quad.scale.y;
-        float cx = d.quad.center.x;
-        if (lab.horizontal == engine::Label::Align::Start) {
-            cx += (tw - d.quad.size.x) / 2;
-        } else if (lab.horizontal == engine::Label::Align::End) {
-            cx += (d.quad.size.x - tw) / 2;
-        }
-        int x0 = std::max(0, static_cast<int>(cx - tw / 2));
-        int x1 = std::min(width, static_cast<int>(cx + tw / 2));
-        int y0 = std::max(0, static_cast<int>(d.quad.center.y - th / 2));
-        int y1 = std::min(height, static_cast<int>(d.quad.center.y + th / 2));
+        Rect text = TextRectOf(lab, d.quad);
+        int x0 = std::max(0, static_cast<int>(text.x0));
+        int x1 = std::min(width, static_cast<int>(text.x1));
+        int y0 = std::max(0, static_cast<int>(text.y0));
+        int y1 = std::min(height, static_cast<int>(text.y1));
         std::vector<double> ratios;
         double textLum = Luminance(lab.color.Rgb24());
         for (int y = y0; y < y1; ++y) {

@@ -41,20 +41,23 @@ inline const std::vector<ScreenVariant>& Languages() {
 }
 
 // Portrait sizes play the part of a phone (which shows the daily reminder switch), the
-// landscape one of a desktop window (which shows the rate button in its place).
+// landscape one of a desktop window (which shows the rate button in its place). 360 x 640 is
+// the smallest phone, where a canvas unit is half a pixel.
 struct WindowSize {
     int width;
     int height;
     engine::PlatformKind platform;
 };
-inline constexpr WindowSize kWindowSizes[] = {{540, 960, engine::PlatformKind::Android},
+inline constexpr WindowSize kWindowSizes[] = {{360, 640, engine::PlatformKind::Android},
+                                              {540, 960, engine::PlatformKind::Android},
                                               {720, 1600, engine::PlatformKind::Android},
                                               {1280, 720, engine::PlatformKind::Desktop}};
 inline constexpr int kThemes = 6;
 
 inline const std::vector<std::string>& ScreenNames() {
-    static const std::vector<std::string> kNames = {
-        "menu", "guide", "helps", "waiting", "pause", "settings", "revive", "result", "rating"};
+    static const std::vector<std::string> kNames = {"menu",    "guide", "helps",    "removing",
+                                                    "waiting", "pause", "settings", "revive",
+                                                    "result",  "rating"};
     return kNames;
 }
 
@@ -79,7 +82,9 @@ inline void TourScreens(GameWorld& w, const std::function<void(const std::string
         "seconds 1.2\ndrag 2 3 3 3 4 3 5 3 6 3\nseconds 1.5\n");
     w.Run("click GamePanel.OnTips\nseconds 0.5\n");
     at("helps");
-    w.Run("click GamePanel.OnLight\nseconds 1.2\n");
+    w.Run("click GamePanel.OnRemove\nseconds 0.5\n");
+    at("removing");
+    w.Run("click GamePanel.OnCancel\nseconds 1.2\n");
     at("waiting");
     w.Run("click GamePanel.OnPause\nseconds 0.8\n");
     at("pause");
