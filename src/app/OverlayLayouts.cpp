@@ -31,23 +31,26 @@ PausePanel& BuildPausePanel(engine::SceneObject& root) {
     auto& pause = o.AddComponent<PausePanel>();
     pause.switchAnim = &AddPanelAnimator(
         o, {[&pause] { pause.AfterAnimIn(); }, [&pause] { pause.AfterAnimIn(); }});
-    engine::SceneObject& card = OverlayCard(o, {620, 1000});
-    engine::SceneObject& title = Place(card, "txtPaused", {0.5f, 0.5f}, {0, 410}, {520, 90});
+    // The card ends above the bottom bar's row, leaving the theme button where the game
+    // screen put it beside that bar.
+    engine::SceneObject& card = OverlayCard(o, {620, 900});
+    card.anchoredPosition.y = 80;
+    engine::SceneObject& title = Place(card, "txtPaused", {0.5f, 0.5f}, {0, 375}, {520, 90});
     AddLabel(title, "Paused", 64, palette::kInk, true);
 
-    TextButton(card, "resumeBtn", {0.5f, 0.5f}, {0, 270}, {460, 116}, palette::kGreen, "txtResume",
+    TextButton(card, "resumeBtn", {0.5f, 0.5f}, {0, 254}, {460, 116}, palette::kGreen, "txtResume",
                "Resume", "play", "PausePanel.OnResume", [&pause] { pause.OnResume(); });
-    TextButton(card, "restartBtn", {0.5f, 0.5f}, {0, 140}, {460, 104}, palette::kPrimary,
+    TextButton(card, "restartBtn", {0.5f, 0.5f}, {0, 130}, {460, 104}, palette::kPrimary,
                "txtRestart", "Restart", "restart", "PausePanel.OnRestart",
                [&pause] { pause.OnRestart(); });
-    TextButton(card, "settingBtn", {0.5f, 0.5f}, {0, 20}, {460, 104}, palette::kAccent,
+    TextButton(card, "settingBtn", {0.5f, 0.5f}, {0, 12}, {460, 104}, palette::kAccent,
                "txtSettings", "Settings", "settings", "PausePanel.OnSetting",
                [&pause] { pause.OnSetting(); });
-    TextButton(card, "backBtn", {0.5f, 0.5f}, {0, -100}, {460, 104}, palette::kInk, "txtMenu",
+    TextButton(card, "backBtn", {0.5f, 0.5f}, {0, -106}, {460, 104}, palette::kInk, "txtMenu",
                "Menu", "home", "PausePanel.OnBack", [&pause] { pause.OnBack(); });
 
-    Caption(card, "txtOtherGame", "Try our other game", {0, -196}, 520, 26, palette::kInkSoft);
-    engine::SceneObject& ad = Place(card, "adImg", {0.5f, 0.5f}, {0, -340}, {380, 228});
+    Caption(card, "txtOtherGame", "Try our other game", {0, -192}, 520, 26, palette::kInkSoft, 1);
+    engine::SceneObject& ad = Place(card, "adImg", {0.5f, 0.5f}, {0, -318}, {334, 200});
     pause.spAds = {Icon("promo0"), Icon("promo1")};
     pause.adImg = &AddImage(ad, pause.spAds[0], engine::Color::White());
     // Showing the pause picks one of the pictures; both are made ready ahead.

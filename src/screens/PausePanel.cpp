@@ -30,7 +30,7 @@ void PausePanel::OnPanelShown() {
     }
     UIManager* ui = UIManager::selfInstance;
     if (ui && ui->topPanel) {
-        ui->topPanel->UpdateThemeBtn(TopPanel::kHomeY);
+        // Where the game screen put it: the card leaves that corner free.
         ui->topPanel->SwitchThemeBtn(true);
     }
     panel::SubscribeBackKey(this, [this] { OnBackKeyEvent(); });

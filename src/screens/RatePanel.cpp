@@ -6,9 +6,6 @@
 #include "engine/Graphic.h"
 #include "engine/SceneObject.h"
 #include "screens/PanelUtil.h"
-#include "screens/PassPanel.h"
-#include "screens/TopPanel.h"
-#include "screens/UIManager.h"
 
 void RatePanel::OnStar(engine::Image* img) {
     if (isEnd) {
@@ -42,17 +39,4 @@ void RatePanel::OnClose() {
         return;
     }
     NextFunction([this] { Object().SetActive(false); });
-}
-
-void RatePanel::OnPanelShown() {
-    if (UIManager* ui = UIManager::selfInstance; ui && ui->topPanel) {
-        ui->topPanel->SwitchThemeBtn(false);
-    }
-}
-
-void RatePanel::OnPanelHidden() {
-    UIManager* ui = UIManager::selfInstance;
-    if (ui && ui->topPanel && ui->passPanel && ui->passPanel->Object().ActiveInHierarchy()) {
-        ui->topPanel->SwitchThemeBtn(true);
-    }
 }

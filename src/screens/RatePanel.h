@@ -1,6 +1,7 @@
 #pragma once
 // The one-time rating overlay over the result screen: five stars send the player to the store's
-// rating page; fewer end with a short animation.
+// rating page; fewer end with a short animation. The top bar's theme button stays shown and
+// pressable above it, in its corner below the card.
 
 #include <vector>
 
@@ -19,10 +20,4 @@ public:
     void OnStar(engine::Image* img);
     void AfterRate();
     void OnClose();
-
-protected:
-    // The theme button is not one of the overlay's: it steps aside while the overlay dims the
-    // result screen, and comes back with the result screen.
-    void OnPanelShown() override;
-    void OnPanelHidden() override;
 };

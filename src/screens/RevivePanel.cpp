@@ -7,7 +7,6 @@
 #include "engine/SceneObject.h"
 #include "screens/GamePanel.h"
 #include "screens/PanelUtil.h"
-#include "screens/TopPanel.h"
 #include "screens/UIManager.h"
 
 void RevivePanel::OnPanelShown() {
@@ -18,10 +17,6 @@ void RevivePanel::OnPanelShown() {
     }
     if (imgVideo && !spVideoStatus.empty()) {
         imgVideo->sprite = spVideoStatus[0];
-    }
-    // The theme button stays pressable during the offer, in its corner below the card.
-    if (UIManager* ui = UIManager::selfInstance; ui && ui->topPanel) {
-        ui->topPanel->UpdateThemeBtn(TopPanel::kHomeY);
     }
     panel::SubscribeBackKey(this, [this] { OnBackKeyEvent(); });
 }

@@ -11,10 +11,13 @@
 #include "BuildSettings.h"
 #include "bridge/TarnAds.h"
 #include "bridge/TarnNative.h"
+#include "engine/Animator.h"
 #include "engine/Graphic.h"
 #include "screens/GamePanel.h"
 #include "screens/MenuPanel.h"
 #include "screens/PassPanel.h"
+#include "screens/TopPanel.h"
+#include "screens/UIManager.h"
 #include "services/GameUser.h"
 #include "services/utils.h"
 #include "support/GameWorld.h"
@@ -293,3 +296,33 @@ TEST(Rating, AStarSoundsAsAButtonAndClosingIsSilent) {
 }
 
 }  // namespace
+
+// The theme button works on every screen: the overlays leave it where the screen below put
+// it, shown and pressable.
+TEST(ThemeButton, StaysInPlaceAndPressableOverPauseReviveAndRating) {
+    auto w = StartGame();
+    TopPanel* top = UIManager::selfInstance->topPanel;
+    ASSERT_TRUE(top && top->themeParentAnim);
+    const engine::Vec2 onGame = top->themeParentAnim->Object().anchoredPosition;
+    int theme = w->Dump()["theme"];
+    auto pressesTheme = [&](const char* screen) {
+        SCOPED_TRACE(screen);
+        std::string error;
+        ASSERT_TRUE(w->TryRun("click TopPanel.OnTheme\nseconds 0.5\n", error)) << error;
+        int now = w->Dump()["theme"];
+        EXPECT_NE(now, theme);
+        theme = now;
+    };
+    w->Run("click GamePanel.OnPause\nseconds 0.8\n");
+    ASSERT_TRUE(test::Shows(w->Dump(), "PausePanel"));
+    EXPECT_EQ(top->themeParentAnim->Object().anchoredPosition.y, onGame.y);
+    pressesTheme("pause");
+    w->Run("click PausePanel.OnResume\nseconds 0.8\n" + BoardCommand(NoMoveBoard(true)) +
+           "seconds 2.6\n");
+    ASSERT_TRUE(test::Shows(w->Dump(), "RevivePanel"));
+    EXPECT_EQ(top->themeParentAnim->Object().anchoredPosition.y, onGame.y);
+    pressesTheme("revive");
+    w->Run("click RevivePanel.OnClose\nseconds 3\n");
+    ASSERT_TRUE(test::Shows(w->Dump(), "RatePanel"));
+    pressesTheme("rating");
+}
