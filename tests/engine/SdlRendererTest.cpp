@@ -1,7 +1,8 @@
 // The software back end's shortcuts draw what the plain texture copy draws: large rectangles
 // and rounded rectangles are filled (their corners copied from the texture), opaque or fading;
 // a picture read back from the picture cache into a texture draws what its rasterising drew.
-// The fonts load for the first label without being asked for ahead.
+// The fonts load for the first label without being asked for ahead; bold text is drawn with a
+// bold face where there is one, and dense scripts are not smeared by a synthesised one.
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,57 @@ TEST(SdlRenderer, TheFirstLabelLoadsTheFontsItself) {
     engine::sdl::FontLibrary ahead(log);
     ahead.LoadAhead();
     EXPECT_NE(ahead.Get("Merrow", 32, true), nullptr);
+}
+
+// The ink of a text drawn in one font: the sum of its pixels' coverage.
+double Ink(TTF_Font* font, const char* text) {
+    SDL_Color white{255, 255, 255, 255};
+    SurfacePtr s(TTF_RenderUTF8_Blended(font, text, white));
+    if (!s) {
+        return 0;
+    }
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    double sum = 0;
+    for (int y = 0; y < argb->h; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                      y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) {
+            sum += static_cast<double>(row[x] >> 24) / 255.0;
+        }
+    }
+    return sum;
+}
+
+TEST(SdlRenderer, BoldIsABoldFaceOrStaysLightForDenseScripts) {
+    engine::sdl::SdlSystem sdl(false);
+    ASSERT_TRUE(sdl.Ok());
+    engine::Log log;
+    struct Case {
+        const char* hint;
+        const char* text;
+        double minRatio;  // bold ink over regular ink
+        double maxRatio;
+    };
+    // Latin has its bold face installed; the CJK font of these machines has none, and the
+    // emboldening SDL_ttf would add fills the strokes of a dense character into each other.
+    for (const Case& c :
+         {Case{"", "Merrow", 1.15, 2.0}, Case{"zh-tw", "繼續", 0.95, 1.1},
+          Case{"zh-tw", "圓點拖動合併", 0.95, 1.1}, Case{"ja", "つづける", 0.95, 1.1}}) {
+        SCOPED_TRACE(c.text);
+        engine::sdl::FontLibrary fonts(log);
+        fonts.SetLanguageHint(c.hint);
+        TTF_Font* regular = fonts.Get(c.text, 48, false);
+        ASSERT_NE(regular, nullptr);
+        double regularInk = Ink(regular, c.text);
+        TTF_Font* bold = fonts.Get(c.text, 48, true);
+        ASSERT_NE(bold, nullptr);
+        double ratio = Ink(bold, c.text) / regularInk;
+        EXPECT_GE(ratio, c.minRatio);
+        EXPECT_LE(ratio, c.maxRatio);
+        if (std::string(c.hint).empty()) {
+            EXPECT_NE(std::string(TTF_FontFaceStyleName(bold)).find("Bold"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

@@ -204,7 +204,11 @@ TTF_Font* FontLibrary::FontFor(std::string_view text, bool bold) {
     if (!face && script != Script::Latin) {
         face = Find(Script::Latin, bold);
     }
-    return face ? Open(*face, bold && !face->hasBold) : nullptr;
+    // Without a bold face, Latin and Cyrillic are emboldened; the strokes of Chinese, Japanese
+    // and Korean characters lie so close that the emboldening fills them into each other, so
+    // those keep their regular weight.
+    bool synthBold = bold && face && !face->hasBold && script == Script::Latin;
+    return face ? Open(*face, synthBold) : nullptr;
 }
 
 int FontLibrary::MissingGlyphs(std::string_view text, bool bold) {

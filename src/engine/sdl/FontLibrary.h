@@ -4,7 +4,8 @@
 // WenQuanYi Micro Hei), opened once and resized as labels need. Loading fontconfig's
 // configuration and finding the Latin faces take milliseconds, so they happen on a thread once
 // asked for (LoadAhead); the first label waits for it if it is not done, or loads them itself
-// if nobody asked.
+// if nobody asked. Bold text takes a bold face where one is installed; without one, Latin and
+// Cyrillic are emboldened and the dense CJK scripts keep their regular weight.
 
 #include <map>
 #include <string>
