@@ -1,7 +1,10 @@
 #include "host/StoreHost.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <utility>
 
 #include "BuildSettings.h"
 #include "bridge/TarnAds.h"
@@ -33,6 +36,63 @@ std::string Text(const std::string& key, const std::string& fallback) {
     for (size_t pos = 0; (pos = text.find("\\n", pos)) != std::string::npos;) {
         text.replace(pos, 2, "\n");
         pos += 1;
+    }
+    return text;
+}
+
+// "2026-12-24": a score's day as the store keeps it, the same in every language.
+std::string IsoDay(const engine::CivilTime& t) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.year, t.month, t.day);
+    return buf;
+}
+
+// The day of a stored score: "2026-12-24", or the long English form that earlier builds
+// stored ("Thursday, 24 December 2026"). False for anything else.
+bool ParseStoredDay(const std::string& text, int& year, int& month, int& day) {
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) == 3) {
+        return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+    }
+    static constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                              "May",       "June",     "July",     "August",
+                                              "September", "October",  "November", "December"};
+    size_t comma = text.find(", ");
+    if (comma == std::string::npos) {
+        return false;
+    }
+    char name[16] = {};
+    if (std::sscanf(text.c_str() + comma + 2, "%2d %15s %4d%c", &day, name, &year, &tail) != 3) {
+        return false;
+    }
+    for (int m = 0; m < 12; ++m) {
+        if (std::string_view(name) == kMonths[m]) {
+            month = m + 1;
+            return day >= 1 && day <= 31;
+        }
+    }
+    return false;
+}
+
+// A stored day as the player's language writes a date in numbers: the text table's pattern
+// puts {Y}, {M} and {D} (or {MM} and {DD}, two digits) in that language's order.
+std::string ShownDay(const std::string& stored) {
+    int year = 0, month = 0, day = 0;
+    if (!ParseStoredDay(stored, year, month, day)) {
+        return stored;
+    }
+    auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    const std::pair<const char*, std::string> fields[] = {{"{Y}", std::to_string(year)},
+                                                          {"{MM}", two(month)},
+                                                          {"{M}", std::to_string(month)},
+                                                          {"{DD}", two(day)},
+                                                          {"{D}", std::to_string(day)}};
+    std::string text = Text("txtHostDate", "{M}/{D}/{Y}");
+    for (const auto& [field, value] : fields) {
+        for (size_t pos = 0; (pos = text.find(field, pos)) != std::string::npos;) {
+            text.replace(pos, std::string_view(field).size(), value);
+            pos += value.size();
+        }
     }
     return text;
 }
@@ -281,7 +341,7 @@ void StoreHost::UploadScore(std::string_view payload) {
         return;
     }
     engine::Engine& e = engine::Engine::Current();
-    scores.push_back({value, engine::Clock::LongDate(e.clock.LocalNow())});
+    scores.push_back({value, IsoDay(e.clock.LocalNow())});
     std::stable_sort(scores.begin(), scores.end(),
                      [](const Score& a, const Score& b) { return a.score > b.score; });
     if (scores.size() > kMaxScores) {
@@ -316,7 +376,7 @@ void StoreHost::ShowRank(std::string_view payload) {
         }
         text += std::to_string(i + 1) + ".  " + engine::Clock::Grouped(scores[i].score);
         if (!scores[i].date.empty()) {
-            text += "    " + scores[i].date;
+            text += "    " + ShownDay(scores[i].date);
         }
     }
     engine::Engine::Current().shell().ShowMessage(Text("txtHostRankTitle", "Best scores"), text);

@@ -35,7 +35,7 @@ public:
     // One score of the local leaderboard.
     struct Score {
         int64_t score = 0;
-        std::string date;  // the long date of the day it was reached
+        std::string date;  // the local day it was reached, "2026-12-24"
     };
 
     std::string Invoke(std::string_view method, int code, std::string_view payload) override;

@@ -14,6 +14,7 @@
 #include "engine/Clock.h"
 #include "engine/SceneObject.h"
 #include "host/DesktopHost.h"
+#include "services/CSVReader.h"
 #include "services/Localization.h"
 #include "support/ServiceFixture.h"
 
@@ -162,7 +163,8 @@ TEST_F(DesktopHostTest, TheLeaderboardKeepsTheBestScoresOfEachBoard) {
     Native(TarnNative::TN_UPLOADSCORE, payload::UploadScore("other", 50));
     EXPECT_EQ(Scores("merrow_leaderboard"), (std::vector<int64_t>{300, 200, 100}));
     EXPECT_EQ(Scores("other"), (std::vector<int64_t>{50}));
-    EXPECT_EQ(desktop->Scores("other")[0].date, "Thursday, 24 December 2026");
+    // The day is kept in one form for every language.
+    EXPECT_EQ(desktop->Scores("other")[0].date, "2026-12-24");
 
     for (int64_t s = 1; s <= 20; ++s) {
         Native(TarnNative::TN_UPLOADSCORE, payload::UploadScore("many", s * 10));
@@ -202,8 +204,42 @@ TEST_F(DesktopHostTest, TheRankIsShownInAMessage) {
     Native(TarnNative::TN_SHOWRANK, payload::ShowRank("merrow_leaderboard", 0));
     ASSERT_EQ(shown.messages.size(), 2u);
     EXPECT_EQ(shown.messages[1].second,
-              "1.  1,234,567    Thursday, 24 December 2026\n"
-              "2.  800    Thursday, 24 December 2026");
+              "1.  1,234,567    12/24/2026\n"
+              "2.  800    12/24/2026");
+}
+
+// The box's dates are numbers in the order of the player's language, also for a score stored
+// with the long English date of earlier builds.
+TEST_F(DesktopHostTest, TheRankShowsItsDatesInThePlayersLanguage) {
+    std::ifstream in(std::string(MERROW_SOURCE_ASSETS) + "/binaryData/localization",
+                     std::ios::binary);
+    std::stringstream table;
+    table << in.rdbuf();
+    Localization& loc = Localization::getInstance();
+    loc.Load(CSVReader::Split(table.str(), 0));
+    Native(TarnNative::TN_UPLOADSCORE, payload::UploadScore("merrow_leaderboard", 900));
+    nlohmann::json board =
+        nlohmann::json::parse(store->Raw()[host::DesktopHost::kLeaderboardEntry]);
+    board["merrow_leaderboard"].push_back({{"score", 40}, {"date", "Monday, 15 June 2026"}});
+    store->Raw()[host::DesktopHost::kLeaderboardEntry] = board.dump();
+    struct Case {
+        int index;
+        const char* title;
+        const char* lines;
+    };
+    for (const Case& c :
+         {Case{2, "Bestwerte", "1.  900    24.12.2026\n2.  40    15.06.2026"},
+          Case{10, "Лучшие результаты", "1.  900    24.12.2026\n2.  40    15.06.2026"},
+          Case{6, "ベストスコア", "1.  900    2026/12/24\n2.  40    2026/06/15"},
+          Case{9, "最高分", "1.  900    2026/12/24\n2.  40    2026/6/15"},
+          Case{7, "최고 점수", "1.  900    2026. 12. 24.\n2.  40    2026. 6. 15."}}) {
+        loc.curIndex = c.index;
+        shown.messages.clear();
+        Native(TarnNative::TN_SHOWRANK, payload::ShowRank("merrow_leaderboard", 0));
+        ASSERT_EQ(shown.messages.size(), 1u);
+        EXPECT_EQ(shown.messages[0].first, c.title);
+        EXPECT_EQ(shown.messages[0].second, c.lines);
+    }
 }
 
 TEST_F(DesktopHostTest, ShareSavesTheScreenshotAndTheTextUnderTheHostsOwnNames) {
