@@ -66,7 +66,11 @@ std::vector<engine::Image*> Backdrop(engine::SceneObject& parent, const std::str
         // with its texture rather than rasterising the picture again at a size of their own.
         copy.sizeDelta = {0, 0};
         copy.anchoredPosition = {static_cast<float>(-2 * side), 0};
-        pictures.push_back(&AddImage(copy, nullptr, engine::Color::White()));
+        // Every other copy is mirrored, so each meets its neighbour in a reflection of the
+        // same edge and nothing of the picture (a sun, a cloud, a hex line) is cut there.
+        engine::Image& picture = AddImage(copy, nullptr, engine::Color::White());
+        picture.mirrored = side % 2 != 0;
+        pictures.push_back(&picture);
     }
     for (engine::Image* img : pictures) {
         // The picture covers its rectangle, whatever the canvas's height.

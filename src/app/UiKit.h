@@ -53,7 +53,8 @@ engine::SceneObject& Place(engine::SceneObject& parent, const std::string& name,
 engine::SceneObject& Fill(engine::SceneObject& parent, const std::string& name, float margin = 0);
 
 // A theme picture over the whole of `parent` and, beside it, copies that carry it across the
-// bars of a window wider than the canvas. Returns every picture, for the theme to tint.
+// bars of a window wider than the canvas, mirrored in turn so that they meet without a cut.
+// Returns every picture, for the theme to tint.
 std::vector<engine::Image*> Backdrop(engine::SceneObject& parent, const std::string& name);
 
 engine::Image& AddImage(engine::SceneObject& o, const engine::SpritePtr& sprite,

@@ -39,7 +39,7 @@ void FrameSignature::DrawImage(const Image& image, const Quad& quad) {
     e.graphic = &image;
     e.image = &image;
     e.sprite = image.sprite.get();
-    e.flags = image.preserveAspect ? 1u : 0u;
+    e.flags = (image.preserveAspect ? 1u : 0u) | (image.mirrored ? 2u : 0u);
     e.color = image.color;
     e.quad = quad;
 }

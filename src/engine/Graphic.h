@@ -31,6 +31,8 @@ public:
     std::vector<SpritePtr> variants;
     // Keep the picture's aspect (SVG pictures), fitting it inside the rectangle.
     bool preserveAspect = false;
+    // Drawn flipped left to right.
+    bool mirrored = false;
 
     void SetSprite(SpritePtr s) { sprite = std::move(s); }
     bool IsLabel() const override { return false; }

@@ -412,11 +412,16 @@ std::shared_ptr<SdlRenderer::CachedTexture> SdlRenderer::Store(const Key& key, S
 }
 
 void SdlRenderer::Blit(SDL_Texture* texture, const SDL_Rect* src, Vec2 center, Vec2 size,
-                       float angle, float alpha) {
+                       float angle, float alpha, bool mirrored) {
     SDL_SetTextureAlphaMod(texture,
                            static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f));
     int tw = 1, th = 1;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    if (std::fabs(angle) < 0.01f && mirrored) {
+        SDL_FRect dst{center.x - size.x * 0.5f, center.y - size.y * 0.5f, size.x, size.y};
+        SDL_RenderCopyExF(renderer_.get(), texture, src, &dst, 0, nullptr, SDL_FLIP_HORIZONTAL);
+        return;
+    }
     if (std::fabs(angle) < 0.01f) {
         if (!src && std::fabs(size.x - static_cast<float>(tw)) < 1.0f &&
             std::fabs(size.y - static_cast<float>(th)) < 1.0f) {
@@ -439,6 +444,9 @@ void SdlRenderer::Blit(SDL_Texture* texture, const SDL_Rect* src, Vec2 center, V
         v0 = static_cast<float>(src->y) / th;
         u1 = static_cast<float>(src->x + src->w) / tw;
         v1 = static_cast<float>(src->y + src->h) / th;
+    }
+    if (mirrored) {
+        std::swap(u0, u1);
     }
     float rad = angle * 0.017453292f;
     float cs = std::cos(rad);
@@ -748,11 +756,11 @@ void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
         // copy, which matters when every dot of the board wobbles (the remove help).
         bool round = sprite.kind == Sprite::Kind::Disc || sprite.kind == Sprite::Kind::Ring;
         float angle = round && std::fabs(drawSize.x - drawSize.y) < 0.5f ? 0.0f : quad.angle;
-        if (std::fabs(angle) < 0.01f &&
+        if (std::fabs(angle) < 0.01f && !image.mirrored &&
             FillShape(sprite, *tex, quad.center, drawSize, rgb, alpha)) {
             return;
         }
-        Blit(tex->texture.get(), nullptr, quad.center, drawSize, angle, alpha);
+        Blit(tex->texture.get(), nullptr, quad.center, drawSize, angle, alpha, image.mirrored);
     }
 }
 

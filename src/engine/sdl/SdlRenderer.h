@@ -150,8 +150,9 @@ private:
     // four nanoseconds a pixel here, a whole window's dim several milliseconds. False when the
     // pixels are not ours to reach.
     bool FillPixels(const SDL_Rect* rects, int count, uint32_t rgb, Uint8 alpha);
+    // `mirrored` flips the texture left to right.
     void Blit(SDL_Texture* texture, const SDL_Rect* src, Vec2 center, Vec2 size, float angle,
-              float alpha);
+              float alpha, bool mirrored = false);
     // Whether drawing within `bounds` reaches the frame's pixels (its area, or the output):
     // an element wholly outside (a panel slid off the screen) is not handed to SDL, whose
     // software renderer would stretch all of it only to clip it away.
