@@ -250,10 +250,10 @@ TEST(SdlRenderer, BoldIsABoldFaceOrStaysLightForDenseScripts) {
         double maxRatio;
     };
     // Latin has its bold face installed; the CJK font of these machines has none, and the
-    // emboldening SDL_ttf would add fills the strokes of a dense character into each other.
-    for (const Case& c :
-         {Case{"", "Merrow", 1.15, 2.0}, Case{"zh-tw", "繼續", 0.95, 1.1},
-          Case{"zh-tw", "圓點拖動合併", 0.95, 1.1}, Case{"ja", "つづける", 0.95, 1.1}}) {
+    // emboldening SDL_ttf would add fills the strokes of a dense character into each other:
+    // the font stays regular, and the renderer emboldens it lightly (below).
+    for (const Case& c : {Case{"", "Merrow", 1.15, 2.0}, Case{"zh-tw", "繼續", 0.95, 1.05},
+                          Case{"ja", "つづける", 0.95, 1.05}}) {
         SCOPED_TRACE(c.text);
         engine::sdl::FontLibrary fonts(log);
         fonts.SetLanguageHint(c.hint);
@@ -268,6 +268,56 @@ TEST(SdlRenderer, BoldIsABoldFaceOrStaysLightForDenseScripts) {
         if (std::string(c.hint).empty()) {
             EXPECT_NE(std::string(TTF_FontFaceStyleName(bold)).find("Bold"), std::string::npos);
         }
+    }
+}
+
+// The ink of a white label drawn on the cleared frame.
+double LabelInk(engine::sdl::SdlRenderer& r, const char* text, float size, bool bold) {
+    engine::Label label;
+    label.SetText(text);
+    label.fontSize = size;
+    label.minFontSize = size;
+    label.bold = bold;
+    label.color = engine::Color::White();
+    engine::Quad quad;
+    quad.center = {kSize * 0.5f, kSize * 0.5f};
+    quad.size = {kSize, kSize * 0.5f};
+    r.Begin(engine::Color::FromHex(0x000000));
+    r.DrawLabel(label, quad, 1);
+    SurfacePtr drawn = r.ReadFrame();
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(drawn.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    double sum = 0;
+    for (int y = 0; y < argb->h; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                      y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) {
+            sum += static_cast<double>((row[x] >> 8) & 0xFF) / 255.0;
+        }
+    }
+    return sum;
+}
+
+// Bold Chinese and Japanese without a bold face: a little heavier than regular, far from the
+// blot of SDL_ttf's emboldening (which adds about 60 % ink to these characters).
+TEST(SdlRenderer, BoldCjkWithoutABoldFaceIsLightlyEmboldened) {
+    engine::sdl::SdlSystem sdl(false);
+    ASSERT_TRUE(sdl.Ok());
+    engine::Log log;
+    engine::Resources resources;
+    struct Case {
+        const char* hint;
+        const char* text;
+        float size;
+    };
+    for (const Case& c : {Case{"zh-tw", "繼續", 64}, Case{"zh-tw", "圓點拖動合併", 27},
+                          Case{"ja", "つづける", 46}}) {
+        SCOPED_TRACE(c.text);
+        auto r = engine::sdl::SdlRenderer::Offscreen(kSize, kSize, log, resources);
+        ASSERT_TRUE(r);
+        r->Fonts().SetLanguageHint(c.hint);
+        double ratio = LabelInk(*r, c.text, c.size, true) / LabelInk(*r, c.text, c.size, false);
+        EXPECT_GE(ratio, 1.08);
+        EXPECT_LE(ratio, 1.4);
     }
 }
 

@@ -204,11 +204,18 @@ TTF_Font* FontLibrary::FontFor(std::string_view text, bool bold) {
     if (!face && script != Script::Latin) {
         face = Find(Script::Latin, bold);
     }
-    // Without a bold face, Latin and Cyrillic are emboldened; the strokes of Chinese, Japanese
-    // and Korean characters lie so close that the emboldening fills them into each other, so
-    // those keep their regular weight.
     bool synthBold = bold && face && !face->hasBold && script == Script::Latin;
     return face ? Open(*face, synthBold) : nullptr;
+}
+
+bool FontLibrary::EmboldensLightly(std::string_view text, bool bold) {
+    if (!bold) {
+        return false;
+    }
+    Ready();
+    Script script = Classify(text);
+    const Face* face = script == Script::Latin ? nullptr : Find(script, bold);
+    return face && !face->hasBold;
 }
 
 int FontLibrary::MissingGlyphs(std::string_view text, bool bold) {

@@ -5,7 +5,8 @@
 // configuration and finding the Latin faces take milliseconds, so they happen on a thread once
 // asked for (LoadAhead); the first label waits for it if it is not done, or loads them itself
 // if nobody asked. Bold text takes a bold face where one is installed; without one, Latin and
-// Cyrillic are emboldened and the dense CJK scripts keep their regular weight.
+// Cyrillic are emboldened by SDL_ttf, and the dense CJK scripts are left to a lighter
+// emboldening of the renderer's (SDL_ttf's fills their close strokes into each other).
 
 #include <map>
 #include <string>
@@ -37,6 +38,9 @@ public:
 
     // The font for `text` at `pixels`, or null when no font is found at all (reported once).
     TTF_Font* Get(std::string_view text, int pixels, bool bold);
+    // Whether bold `text` is drawn in a regular face that the renderer emboldens lightly itself
+    // (Chinese, Japanese and Korean without a bold face installed).
+    bool EmboldensLightly(std::string_view text, bool bold);
     // How many of `text`'s visible characters the font chosen for it has no glyph for (drawn as
     // empty boxes).
     int MissingGlyphs(std::string_view text, bool bold);

@@ -764,6 +764,22 @@ void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
     }
 }
 
+SurfacePtr SdlRenderer::Strike(SurfacePtr line, int offset) {
+    SurfacePtr out(
+        SDL_CreateRGBSurfaceWithFormat(0, line->w + offset, line->h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) {
+        return line;
+    }
+    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, 0, 0, 0, 0));
+    SDL_Rect at{0, 0, line->w, line->h};
+    SDL_SetSurfaceBlendMode(line.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(line.get(), nullptr, out.get(), &at);
+    at.x = offset;
+    SDL_SetSurfaceBlendMode(line.get(), SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(line.get(), nullptr, out.get(), &at);
+    return out;
+}
+
 SurfacePtr SdlRenderer::RenderFitted(const Label& label, const std::string& text, int pixels,
                                      int minPixels, int boxW, int boxH, float pixelsPerUnit) {
     // Best fit: the text keeps its size on one line if it can, takes more lines (as many as
@@ -810,11 +826,17 @@ SurfacePtr SdlRenderer::RenderFitted(const Label& label, const std::string& text
     label.drawnLines = static_cast<int>(lines.size());
     label.drawnSplitWord = splitWord;
     int skip = std::max(1, TTF_FontLineSkip(font));
+    // A light bold for a face without one: the line drawn again a pixel or so to the right, a
+    // twenty-fourth of the size (SDL_ttf's own emboldening widens every stroke by a tenth).
+    int strike = fonts_.EmboldensLightly(text, label.bold) ? std::max(1, size / 24) : 0;
     std::vector<SurfacePtr> rendered;
     int width = 1;
     for (const std::string& l : lines) {
         rendered.emplace_back(
             l.empty() ? nullptr : TTF_RenderUTF8_Blended(font, l.c_str(), ToSdl(label.color)));
+        if (strike > 0 && rendered.back()) {
+            rendered.back() = Strike(std::move(rendered.back()), strike);
+        }
         if (rendered.back()) {
             width = std::max(width, rendered.back()->w);
         }

@@ -165,6 +165,8 @@ private:
     RenderCache* PlaceLabel(const Label& label, const Quad& quad, float pixelsPerUnit, Vec2& center,
                             Vec2& size);
     void Evict();
+    // The line of text drawn twice, the second time `offset` pixels to the right.
+    static SurfacePtr Strike(SurfacePtr line, int offset);
     // The label's text laid out in its box (lines and size) and rendered; records the size
     // and line count on the label.
     SurfacePtr RenderFitted(const Label& label, const std::string& text, int pixels, int minPixels,
