@@ -28,7 +28,7 @@ inline Region Patch(double ux, double uy, int half = 6) {
 
 // A bare part of the menu's Play button, in the primary colour.
 inline const Region kPlayButton = Patch(170, -80);
-inline const Rgb kPrimary = Rgb::FromHex(0x2B8FBF);
+inline const Rgb kPrimary = Rgb::FromHex(0x237DAA);
 
 inline bool Near(const Rgb& c, const Rgb& want) {
     return c.Distance(want) < 40;

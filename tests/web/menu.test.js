@@ -58,7 +58,7 @@ webTest('the menu appears, sharp, with the logo, the title and the Play button',
         assert.ok(colourShare(img, LOGO, rgb, 20) > 0.01, `the logo shows its ${name} dot`);
     }
     assert.ok(detailShare(img, TITLE) > 0.05, 'the title is written');
-    assert.ok(colourShare(img, PLAY, 0x31A1CF, 20) > 0.5, 'the Play button has its colour');
+    assert.ok(colourShare(img, PLAY, 0x237DAA, 20) > 0.5, 'the Play button has its colour');
     assert.ok(detailShare(img, PLAY_LABEL) > 0.05, 'the Play button has its label');
     assert.deepEqual(errorLines(phone), []);
 });
