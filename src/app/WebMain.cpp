@@ -13,6 +13,9 @@
 #include "app/ScriptRunner.h"
 #include "engine/Engine.h"
 #include "engine/web/WebPage.h"
+#include "screens/BkgPanel.h"
+#include "screens/MenuPanel.h"
+#include "screens/TopPanel.h"
 
 namespace {
 
@@ -75,6 +78,22 @@ WebRun& Run() {
     return run;
 }
 
+// Whether the menu is the screen in front, with nothing over it but the background and the top
+// bar: the browser's back leaves the page there.
+bool MenuInFront(engine::Engine& e) {
+    std::vector<BasePanel*> shown;
+    e.scene.Root().GetComponentsInChildren(shown, false);
+    bool menu = false;
+    for (BasePanel* p : shown) {
+        if (dynamic_cast<MenuPanel*>(p)) {
+            menu = true;
+        } else if (!dynamic_cast<BkgPanel*>(p) && !dynamic_cast<TopPanel*>(p)) {
+            return false;
+        }
+    }
+    return menu;
+}
+
 void Frame() {
     WebRun& run = Run();
     run.app->Frame();
@@ -124,10 +143,13 @@ int main() {
             Run().app->EnterBackground(hidden);
         }
     };
+    // On the menu the back key still reaches the game, which saves its settings there.
     handlers.back = [] {
-        if (Run().started) {
-            Run().app->Engine().input.BackKey();
+        if (!Run().started) {
+            return false;
         }
+        Run().app->Engine().input.BackKey();
+        return MenuInFront(Run().app->Engine());
     };
     handlers.dump = Dump;
     handlers.run = RunLine;
@@ -140,6 +162,9 @@ int main() {
         return 1;
     }
     run.started = true;
+    if (engine::web::PageAway()) {
+        run.app->EnterBackground(true);
+    }
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
 }

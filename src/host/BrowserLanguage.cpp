@@ -27,12 +27,32 @@ std::string BrowserLanguage(std::string_view tag) {
     if (language.size() < 2 || language.size() > 3 || !Letters(language)) {
         return "en-US";
     }
-    std::string code(tag);
-    std::string_view rest = first == std::string_view::npos ? "" : tag.substr(first + 1);
-    if (SameLetters(language, "zh") && (SameLetters(rest, "hant") || SameLetters(rest, "hans"))) {
-        code += SameLetters(rest, "hant") ? "-TW" : "-CN";
+    if (!SameLetters(language, "zh")) {
+        return std::string(tag);
     }
-    return code;
+    // Chinese is chosen by its script: the script the tag names, else the one its region
+    // writes, Traditional in Taiwan, Hong Kong and Macao and Simplified elsewhere. The platform's
+    // form ("zh_HK") would read the region alone, so the tag becomes the region of its script.
+    std::string_view script;
+    std::string_view region;
+    for (size_t at = first; at != std::string_view::npos;) {
+        size_t next = tag.find_first_of("-_", at + 1);
+        std::string_view part = tag.substr(
+            at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
+        if (part.size() == 4 && script.empty() && region.empty() && Letters(part)) {
+            script = part;
+        } else if (part.size() == 2 && region.empty() && Letters(part)) {
+            region = part;
+        }
+        at = next;
+    }
+    bool traditional = script.empty() ? SameLetters(region, "tw") || SameLetters(region, "hk") ||
+                                            SameLetters(region, "mo")
+                                      : SameLetters(script, "hant");
+    if (traditional) {
+        return SameLetters(region, "hk") ? "zh-HK" : "zh-TW";
+    }
+    return "zh-CN";
 }
 
 }  // namespace host

@@ -398,13 +398,22 @@ std::optional<StoreHost::ShareRequest> StoreHost::ParseShare(std::string_view pa
 }
 
 void StoreHost::OpenPage(const std::string& url) {
-    if (!url.empty()) {
-        engine::Engine::Current().shell().OpenUrl(url);
+    engine::Shell& shell = engine::Engine::Current().shell();
+    if (url.empty()) {
+        // A build without this page's address (cmake/BuildSettings.cmake): the player's press
+        // gets an answer all the same.
+        shell.ShowMessage(
+            HostText("txtTitle", "Merrow"),
+            HostText("txtHostNoPage", "This page is not available in this version of the game."));
+        return;
     }
+    shell.OpenUrl(url);
 }
 
 void StoreHost::OpenOtherGame(std::string_view id) {
-    if (!urls_.storePrefix.empty() && IsStoreId(id)) {
+    if (urls_.storePrefix.empty()) {
+        OpenPage("");
+    } else if (IsStoreId(id)) {
         OpenPage(urls_.storePrefix + std::string(id));
     }
 }

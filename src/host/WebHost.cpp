@@ -32,8 +32,10 @@ void WebHost::Share(std::string_view payload) {
         png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     std::string name = ShareStem() + ".png";
-    engine::web::Share(request->text, png, name, HostText("txtShare", "Share"),
-                       HostText("txtHostShareSaved", "Your result was saved here:") + "\n" + name);
+    engine::web::Share(
+        request->text, png, name, HostText("txtShare", "Share"),
+        HostText("txtHostSharePicture", "Picture saved to your downloads:") + "\n" + name,
+        HostText("txtHostShareCopied", "Text copied: paste it where you like."));
 }
 
 void WebHost::Analytics(int code, std::string_view payload) {

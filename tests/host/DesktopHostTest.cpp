@@ -416,7 +416,9 @@ TEST_F(DesktopHostTest, PagesOpenTheirConfiguredAddress) {
                                         "https://store.example/app/1000000002"}));
     EXPECT_EQ(Native(TarnNative::TN_GETSHARELINK), "https://merrow.example/s");
 
-    // Unset addresses open nothing.
+    EXPECT_TRUE(shown.messages.empty());
+
+    // Unset addresses open nothing, and each press says the page is not in this version.
     shown.urls.clear();
     desktop->SetUrls({});
     for (int code : {TarnNative::TN_SHOWRATE, TarnNative::TN_FBLIKE, TarnNative::TN_TWITTERFOLLOW,
@@ -424,6 +426,11 @@ TEST_F(DesktopHostTest, PagesOpenTheirConfiguredAddress) {
         Native(code, "com.tarn.stackblocks");
     }
     EXPECT_TRUE(shown.urls.empty());
+    ASSERT_EQ(shown.messages.size(), 5u);
+    for (const auto& [title, text] : shown.messages) {
+        EXPECT_EQ(title, "Merrow");
+        EXPECT_EQ(text, "This page is not available in this version of the game.");
+    }
     EXPECT_EQ(Native(TarnNative::TN_GETSHARELINK), "");
 }
 

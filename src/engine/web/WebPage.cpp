@@ -14,13 +14,14 @@ void merrow_js_prepare_page(int width, int height);
 char* merrow_js_query();
 char* merrow_js_language();
 int merrow_js_touch_screen();
+int merrow_js_away();
 void merrow_js_console(const char* text, int warning);
 char* merrow_js_storage_read(const char* key, int* status);
 int merrow_js_storage_write(const char* key, const char* value);
 void merrow_js_overlay(const char* title, const char* text);
 int merrow_js_open_tab(const char* url);
 void merrow_js_share(const char* text, const uint8_t* png, int size, const char* name,
-                     const char* savedTitle, const char* savedNotice);
+                     const char* savedTitle, const char* pictureNotice, const char* textNotice);
 void merrow_js_first_frame();
 void merrow_js_mark(const char* name);
 void merrow_js_keep_picture(const char* path);
@@ -82,6 +83,10 @@ bool TouchScreen() {
     return merrow_js_touch_screen() != 0;
 }
 
+bool PageAway() {
+    return merrow_js_away() != 0;
+}
+
 void ConsoleLine(const std::string& line) {
     merrow_js_console(line.c_str(), 0);
 }
@@ -113,9 +118,10 @@ bool OpenTab(const std::string& url) {
 }
 
 void Share(const std::string& text, const std::vector<uint8_t>& png, const std::string& fileName,
-           const std::string& savedTitle, const std::string& savedNotice) {
+           const std::string& savedTitle, const std::string& pictureNotice,
+           const std::string& textNotice) {
     merrow_js_share(text.c_str(), png.data(), static_cast<int>(png.size()), fileName.c_str(),
-                    savedTitle.c_str(), savedNotice.c_str());
+                    savedTitle.c_str(), pictureNotice.c_str(), textNotice.c_str());
 }
 
 void Mark(const char* name) {
@@ -147,10 +153,9 @@ EMSCRIPTEN_KEEPALIVE void merrow_page_visibility(int hidden) {
     }
 }
 
-EMSCRIPTEN_KEEPALIVE void merrow_page_back() {
-    if (auto& f = engine::web::Handlers().back) {
-        f();
-    }
+EMSCRIPTEN_KEEPALIVE int merrow_page_back() {
+    auto& f = engine::web::Handlers().back;
+    return f && f() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE char* merrow_page_dump() {

@@ -18,7 +18,9 @@ namespace engine::web {
 // frame; `visibility` synchronously, so a save made there is written before the page may go.
 struct PageHandlers {
     std::function<void(bool hidden)> visibility;
-    std::function<void()> back;
+    // The browser's back button; true when the page is to be left instead (the game's first
+    // screen, where back leaves as on any web page).
+    std::function<bool()> back;
     // The test hook (window.merrow): the state as JSON text, and one script command run
     // (returns the error text or "").
     std::function<std::string()> dump;
@@ -36,6 +38,9 @@ std::vector<std::pair<std::string, std::string>> QueryParameters();
 std::string NavigatorLanguage();
 // Whether the device has a touch screen (the phone's way of reading the board then applies).
 bool TouchScreen();
+// Whether the page is away now (hidden, or a phone held sideways): the game starts paused then,
+// the page's events about it having come before the game could take them.
+bool PageAway();
 
 // One line in the browser's console.
 void ConsoleLine(const std::string& line);
@@ -52,10 +57,11 @@ void ShowOverlay(const std::string& title, const std::string& text);
 // Opens an address in a new tab; false when the browser refused.
 bool OpenTab(const std::string& url);
 // Shares a picture and a text through the Web Share API where the browser offers it; otherwise
-// downloads the picture as `fileName` and copies the text. `savedNotice` is shown after a
-// download.
+// downloads the picture as `fileName` and copies the text, and says so under `savedTitle`:
+// `pictureNotice` for the download, `textNotice` for the copy, each when it happened.
 void Share(const std::string& text, const std::vector<uint8_t>& png, const std::string& fileName,
-           const std::string& savedTitle, const std::string& savedNotice);
+           const std::string& savedTitle, const std::string& pictureNotice,
+           const std::string& textNotice);
 
 // Reads the renderer behind the canvas's WebGL context (before it exists, the one the page's
 // probe found) and, where it rasterises on the CPU, limits the canvas's drawable to the pixel

@@ -37,8 +37,11 @@ mergeInto(LibraryManager.library, {
       card.appendChild(h);
       card.appendChild(p);
       box.appendChild(card);
+      // The key that closes the box goes no further: the game's back key must not act on the
+      // screen underneath as well.
       var close = function (e) {
         e.preventDefault();
+        e.stopPropagation();
         box.style.display = 'none';
       };
       box.addEventListener('pointerup', close);
@@ -52,10 +55,19 @@ mergeInto(LibraryManager.library, {
     box.focus();
   },
 
+  // Whether a page overlay is open, and closes it: the back button closes it before it reaches
+  // the game.
+  $merrowCloseOverlay: function () {
+    var box = document.getElementById('merrow-overlay');
+    if (!box || box.style.display === 'none') return false;
+    box.style.display = 'none';
+    return true;
+  },
+
   // SDL's audio resumes the audio context at the first touch or key through the first two,
   // which nothing of SDL's own asks the linker for.
   merrow_js_prepare_page__deps: ['$autoResumeAudioContext', '$dynCall', '$merrowString',
-                                 '$merrowOverlay', 'free'],
+                                 '$merrowOverlay', '$merrowCloseOverlay', '$Browser', 'free'],
   merrow_js_prepare_page: function (width, height) {
     var canvas = Module['canvas'] || document.getElementById('canvas');
     var root = document.documentElement;
@@ -81,15 +93,9 @@ mergeInto(LibraryManager.library, {
       s.height = height + 'px';
       s.margin = '0 auto';
     } else {
-      // The canvas follows the viewport; the game keeps its portrait board inside it.
-      s.position = 'fixed';
-      s.left = '0';
-      s.top = '0';
-      s.width = '100vw';
-      s.height = '100vh';
-      if (window.CSS && CSS.supports && CSS.supports('height', '100dvh')) {
-        s.height = '100dvh';
-      }
+      // The canvas follows the viewport within its safe area (page.css), clear of a phone's
+      // status bar, notch and home indicator; the game keeps its portrait board inside it.
+      canvas.classList.add('merrow-fill');
     }
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
@@ -107,13 +113,22 @@ mergeInto(LibraryManager.library, {
     }
 
     // Hidden is the application going to the background: the game is saved at once, inside
-    // the event, because a hidden page may be closed without another frame.
+    // the event, because a hidden page may be closed without another frame. The page held
+    // sideways on a phone (sideways.js) and the game given up to another tab (tabs.js) are away
+    // the same way.
+    var away = Module['merrowAwayFrom'] = Module['merrowAwayFrom'] || {};
     var hidden = false;
-    var visibility = function (nowHidden) {
+    var update = function () {
+      var nowHidden = !!(away.hidden || away.sideways || away.stopped);
       if (nowHidden !== hidden) {
         hidden = nowHidden;
         _merrow_page_visibility(nowHidden ? 1 : 0);
       }
+    };
+    Module['merrowAway'] = update;
+    var visibility = function (nowHidden) {
+      away.hidden = nowHidden;
+      update();
     };
     document.addEventListener('visibilitychange', function () {
       visibility(document.visibilityState === 'hidden');
@@ -122,10 +137,27 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('pageshow', function () {
       visibility(document.visibilityState === 'hidden');
     });
+    away.hidden = document.visibilityState === 'hidden';
+
+    // Another tab takes the game: this one saves what it holds unless the other has written
+    // already, stops its frames and its sound, and writes nothing from then on.
+    Module['merrowStop'] = function (save) {
+      if (Module['merrowStopped']) return;
+      if (!save) Module['merrowStopped'] = true;
+      away.stopped = true;
+      update();
+      Module['merrowStopped'] = true;
+      Browser.mainLoop.pause();
+      var audio = Module['SDL2'] && Module['SDL2'].audioContext;
+      if (audio && audio.state === 'running') audio.suspend().catch(function () {});
+    };
 
     // The browser's back button or gesture is the back key: an entry of our own sits on top of
     // the page's, and going back from it comes back here as a back press. A reload keeps the
     // entry it is on.
+    // On the menu back leaves the page, as a web player expects: the game says so, and the
+    // page steps back past its own entry instead of making it again. A page overlay open
+    // takes the back itself and closes.
     var ours = function () { return history.state && history.state.merrow === 1; };
     var push = function () {
       if (!ours()) history.pushState({ merrow: 1 }, '');
@@ -136,8 +168,12 @@ mergeInto(LibraryManager.library, {
         push();
       }
       window.addEventListener('popstate', function () {
+        if (ours()) return;
+        if (!merrowCloseOverlay() && !Module['merrowStopped'] && _merrow_page_back()) {
+          history.back();
+          return;
+        }
         push();
-        _merrow_page_back();
       });
       // An entry made without a gesture may be skipped by the back button; one made at a tap
       // is kept.
@@ -188,6 +224,11 @@ mergeInto(LibraryManager.library, {
     return merrowString(navigator.language || '');
   },
 
+  merrow_js_away: function () {
+    var away = Module['merrowAwayFrom'] || {};
+    return (away.hidden || away.sideways || away.stopped) ? 1 : 0;
+  },
+
   merrow_js_touch_screen: function () {
     return (navigator.maxTouchPoints > 0 ||
             (window.matchMedia && matchMedia('(pointer: coarse)').matches)) ? 1 : 0;
@@ -219,8 +260,10 @@ mergeInto(LibraryManager.library, {
     return merrowString(value);
   },
 
-  // setItem either stores the whole value or throws and leaves the item as it was.
+  // setItem either stores the whole value or throws and leaves the item as it was. A tab that
+  // gave the game up to another writes nothing more: what it holds is older.
   merrow_js_storage_write: function (key, value) {
+    if (Module['merrowStopped']) return 1;
     try {
       window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
       return 1;
@@ -246,24 +289,28 @@ mergeInto(LibraryManager.library, {
   },
 
   merrow_js_share__deps: ['$merrowOverlay'],
-  merrow_js_share: function (text, png, size, name, savedTitle, savedNotice) {
+  merrow_js_share: function (text, png, size, name, savedTitle, pictureNotice, textNotice) {
     var t = UTF8ToString(text);
     var fileName = UTF8ToString(name);
     var title = UTF8ToString(savedTitle);
-    var notice = UTF8ToString(savedNotice);
+    var pictureSaved = UTF8ToString(pictureNotice);
+    var textCopied = UTF8ToString(textNotice);
     var blob = size > 0 ? new Blob([HEAPU8.slice(png, png + size)], { type: 'image/png' }) : null;
-    var copyText = function () {
+    // Calls `done` with whether the text reached the clipboard.
+    var copyText = function (done) {
       var byCommand = function () {
         var area = document.createElement('textarea');
         area.value = t;
         area.style.cssText = 'position:fixed;left:-1000px;top:0;opacity:0;';
         document.body.appendChild(area);
         area.select();
-        try { document.execCommand('copy'); } catch (e) {}
+        var copied = false;
+        try { copied = !!document.execCommand('copy'); } catch (e) {}
         area.remove();
+        done(copied);
       };
       if (navigator.clipboard && navigator.clipboard.writeText) {
-        navigator.clipboard.writeText(t).catch(byCommand);
+        navigator.clipboard.writeText(t).then(function () { done(true); }, byCommand);
       } else {
         byCommand();
       }
@@ -280,8 +327,14 @@ mergeInto(LibraryManager.library, {
         a.remove();
         setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
       }
-      copyText();
-      merrowOverlay(title, notice);
+      // The player is told where each went: the picture to the downloads, the text to the
+      // clipboard (when the browser let it).
+      copyText(function (copied) {
+        var lines = [];
+        if (blob) lines.push(pictureSaved);
+        if (copied && t) lines.push(textCopied);
+        if (lines.length) merrowOverlay(title, lines.join('\n\n'));
+      });
     };
     var data = { text: t };
     if (blob) {
