@@ -69,7 +69,14 @@ window.merrowTabs = (function () {
     function stop(save) {
         if (state !== 'owner') return;
         state = 'stopped';
-        if (window.Module && window.Module.merrowStop) window.Module.merrowStop(save);
+        var m = window.Module;
+        if (m && m.merrowStop) {
+            m.merrowStop(save);
+        } else if (m) {
+            // Not started yet: it starts stopped, and writes nothing.
+            (m.merrowAwayFrom = m.merrowAwayFrom || {}).stopped = true;
+            m.merrowStopped = true;
+        }
         if (beat) {
             clearInterval(beat);
             beat = 0;

@@ -162,9 +162,7 @@ int main() {
         return 1;
     }
     run.started = true;
-    if (engine::web::PageAway()) {
-        run.app->EnterBackground(true);
-    }
     emscripten_set_main_loop(Frame, 0, false);
+    engine::web::GameStarted();
     return 0;
 }

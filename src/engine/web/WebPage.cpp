@@ -14,7 +14,7 @@ void merrow_js_prepare_page(int width, int height);
 char* merrow_js_query();
 char* merrow_js_language();
 int merrow_js_touch_screen();
-int merrow_js_away();
+void merrow_js_started();
 void merrow_js_console(const char* text, int warning);
 char* merrow_js_storage_read(const char* key, int* status);
 int merrow_js_storage_write(const char* key, const char* value);
@@ -83,8 +83,8 @@ bool TouchScreen() {
     return merrow_js_touch_screen() != 0;
 }
 
-bool PageAway() {
-    return merrow_js_away() != 0;
+void GameStarted() {
+    merrow_js_started();
 }
 
 void ConsoleLine(const std::string& line) {

@@ -116,13 +116,25 @@ mergeInto(LibraryManager.library, {
     // the event, because a hidden page may be closed without another frame. The page held
     // sideways on a phone (sideways.js) and the game given up to another tab (tabs.js) are away
     // the same way.
+    // A page that stays in sight (sideways, or given up) also stops its frames, so that the
+    // game's clock stands still as in the background.
     var away = Module['merrowAwayFrom'] = Module['merrowAwayFrom'] || {};
-    var hidden = false;
+    var told = false;
+    var loopPaused = false;
     var update = function () {
-      var nowHidden = !!(away.hidden || away.sideways || away.stopped);
-      if (nowHidden !== hidden) {
-        hidden = nowHidden;
-        _merrow_page_visibility(nowHidden ? 1 : 0);
+      if (!Module['merrowStarted']) return;
+      var nowAway = !!(away.hidden || away.sideways || away.stopped);
+      if (nowAway !== told) {
+        told = nowAway;
+        _merrow_page_visibility(nowAway ? 1 : 0);
+      }
+      var still = !!(away.sideways || away.stopped);
+      if (still && !loopPaused && Browser.mainLoop.func) {
+        loopPaused = true;
+        Browser.mainLoop.pause();
+      } else if (!still && loopPaused) {
+        loopPaused = false;
+        Browser.mainLoop.resume();
       }
     };
     Module['merrowAway'] = update;
@@ -147,7 +159,6 @@ mergeInto(LibraryManager.library, {
       away.stopped = true;
       update();
       Module['merrowStopped'] = true;
-      Browser.mainLoop.pause();
       var audio = Module['SDL2'] && Module['SDL2'].audioContext;
       if (audio && audio.state === 'running') audio.suspend().catch(function () {});
     };
@@ -224,9 +235,9 @@ mergeInto(LibraryManager.library, {
     return merrowString(navigator.language || '');
   },
 
-  merrow_js_away: function () {
-    var away = Module['merrowAwayFrom'] || {};
-    return (away.hidden || away.sideways || away.stopped) ? 1 : 0;
+  merrow_js_started: function () {
+    Module['merrowStarted'] = true;
+    Module['merrowAway']();
   },
 
   merrow_js_touch_screen: function () {

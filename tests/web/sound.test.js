@@ -1,0 +1,82 @@
+// The game's sound on a phone. A phone's browser lets an audio context run only once the player
+// has activated the page, which a touch does when it ends (touchend, pointerup, click), not when
+// it starts; and iOS suspends the context while the page is in the background. Headless chromium
+// applies no such rule, so the page here gets one: its audio contexts start suspended and
+// resume only inside the handler of an activating event.
+import assert from 'node:assert/strict';
+
+import {tapPlay} from './lib/flows.js';
+import {errorLines, webTest} from './lib/harness.js';
+import {sleep} from './lib/phone.js';
+
+function activationRule() {
+    const Real = window.AudioContext;
+    const resume = Real.prototype.resume;
+    const suspend = Real.prototype.suspend;
+    let active = 0;
+    for (const type of ['touchend', 'pointerup', 'click', 'keydown']) {
+        // First of all listeners, and over once the event has been handled.
+        window.addEventListener(type, () => {
+            active++;
+            setTimeout(() => active--, 0);
+        }, true);
+    }
+    const made = [];
+    // As a phone's browser does: the promise waits until the context may start.
+    Real.prototype.resume = function () {
+        return active ? resume.call(this) : new Promise(() => {});
+    };
+    function RuledAudioContext(...args) {
+        const context = new Real(...args);
+        suspend.call(context);
+        made.push(context);
+        return context;
+    }
+    RuledAudioContext.prototype = Real.prototype;
+    window.AudioContext = RuledAudioContext;
+    window.merrowTestAudio = {
+        states: () => made.map((c) => c.state),
+        // What iOS does to a page in the background.
+        suspend: () => Promise.all(made.map((c) => suspend.call(c))),
+    };
+}
+
+async function audioStates(phone) {
+    return phone.page.evaluate(() => window.merrowTestAudio.states());
+}
+
+async function waitRunning(phone, what) {
+    await phone.page.waitForFunction(() => window.merrowTestAudio.states()[0] === 'running',
+        {timeout: 3000, polling: 50}).catch(() => {});
+    assert.deepEqual(await audioStates(phone), ['running'], what);
+}
+
+webTest('sound starts at the first tap, and again after the background, under the phone\'s rule',
+    async (t) => {
+        const phone = await t.open();
+        await phone.page.evaluateOnNewDocument(activationRule);
+        await phone.goto(t.url());
+        await phone.page.waitForFunction(() => window.merrowTestAudio.states().length > 0,
+            {timeout: 10000});
+        await sleep(300);
+        assert.deepEqual(await audioStates(phone), ['suspended'],
+            'the context waits for the player (the rule holds in this browser)');
+
+        // A tap on the menu where no button is.
+        const {w, h} = await phone.canvasSize();
+        await phone.tap(w / 2, h * 0.06);
+        await waitRunning(phone, 'the first tap starts the sound');
+
+        // Back from the background the context is suspended; the next tap wakes it.
+        await phone.hide();
+        await phone.page.evaluate(() => window.merrowTestAudio.suspend());
+        await phone.show();
+        await sleep(300);
+        await phone.tap(w / 2, h * 0.06);
+        await waitRunning(phone, 'a tap after the background starts the sound again');
+
+        // And the game plays on with it.
+        await tapPlay(phone);
+        assert.deepEqual(await audioStates(phone), ['running']);
+        assert.deepEqual(errorLines(phone), []);
+    });
