@@ -65,3 +65,29 @@ export function noMoveLevels(cols, rows) {
     }
     return levels;
 }
+
+// A running game ended: a board without a move, the revive declined, the result screen, and
+// the rating prompt the first result asks once closed with "Not now". Returns the dump of the
+// result screen and whether the prompt came.
+export async function finishGame(phone) {
+    const d = await phone.dump();
+    assert.equal(await phone.run(`board ${noMoveLevels(d.board.cols, d.board.rows).join(' ')}`), '');
+    await phone.waitPanel('RevivePanel', 10000);
+    await sleep(700);
+    await phone.tapControl('RevivePanel.OnClose');
+    const result = await phone.waitPanel('PassPanel', 10000);
+    // The result counts its score up first; the prompt follows.
+    const end = Date.now() + 8000;
+    let s = result;
+    while (!s.panels.includes('RatePanel') && Date.now() < end) {
+        await sleep(200);
+        s = await phone.dump();
+    }
+    const asked = s.panels.includes('RatePanel');
+    if (asked) {
+        await sleep(700);
+        await phone.tapControl('RatePanel.OnClose');
+        await phone.waitFor('the rating prompt closed', (x) => !x.panels.includes('RatePanel'));
+    }
+    return {result, asked};
+}
