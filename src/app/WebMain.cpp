@@ -100,6 +100,8 @@ void Frame() {
     if (!run.firstFrameDrawn) {
         run.firstFrameDrawn = true;
         engine::web::FirstFrameDrawn();
+        // From the first frame on, not before: a page opened behind a card shows the game under it.
+        engine::web::GameStarted();
     }
 }
 
@@ -163,6 +165,5 @@ int main() {
     }
     run.started = true;
     emscripten_set_main_loop(Frame, 0, false);
-    engine::web::GameStarted();
     return 0;
 }

@@ -38,8 +38,9 @@ std::vector<std::pair<std::string, std::string>> QueryParameters();
 std::string NavigatorLanguage();
 // Whether the device has a touch screen (the phone's way of reading the board then applies).
 bool TouchScreen();
-// Tells the page that the game runs its frames: from now on the page's being away (hidden, held
-// sideways, given up to another tab) reaches the game, starting with the present state.
+// Tells the page that the game has drawn its first frame: from then on the page's being away
+// (hidden, held sideways, given up to another tab) reaches the game, starting with the present
+// state.
 void GameStarted();
 
 // One line in the browser's console.

@@ -182,7 +182,7 @@ export class Phone {
     async cellPoints(d) {
         const dump = d || await this.dump();
         const size = await this.canvasSize();
-        return boardPoints(dump, size);
+        return boardPoints(dump, size).map((p) => ({x: p.x + size.x, y: p.y + size.y}));
     }
 
     async drag(cells) {
@@ -194,17 +194,21 @@ export class Phone {
     // A tap on the shown control that calls `action` (e.g. "MenuPanel.OnStart").
     async tapControl(action) {
         const d = await this.dump();
-        const p = controlPoint(d, action, await this.canvasSize());
+        const size = await this.canvasSize();
+        const p = controlPoint(d, action, size);
         if (!p) {
             throw new Error(`no control ${action} on the screen; panels ${d.panels.join(', ')}`);
         }
-        await this.tap(p.x, p.y);
+        await this.tap(p.x + size.x, p.y + size.y);
     }
 
+    // The canvas's size in CSS pixels, and where it sits on the page (inside a phone's safe
+    // area it does not start at the corner).
     async canvasSize() {
         return this.page.evaluate(() => {
             const c = document.getElementById('canvas');
-            return {w: c.clientWidth, h: c.clientHeight};
+            const box = c.getBoundingClientRect();
+            return {w: c.clientWidth, h: c.clientHeight, x: box.left, y: box.top};
         });
     }
 

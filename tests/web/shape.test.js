@@ -1,0 +1,89 @@
+// The shape of the screen a phone gives the page: held sideways, a phone's landscape viewport is
+// too short for the portrait screens, so the page asks to turn it and the game waits; a tablet or
+// a desktop window keeps the portrait screen between bars. On a phone with a notch and a home
+// indicator the canvas stays inside the safe area.
+import assert from 'node:assert/strict';
+
+import {tapPlay} from './lib/flows.js';
+import {CLOCK, errorLines, webTest} from './lib/harness.js';
+import {PHONE, sleep} from './lib/phone.js';
+
+const SHAPES = [
+    ['a phone held sideways', {width: 844, height: 390, isLandscape: true}, true],
+    ['a small phone held sideways', {width: 667, height: 375, isLandscape: true}, true],
+    ['a tablet held sideways', {width: 1180, height: 820, deviceScaleFactor: 2, isLandscape: true},
+        false],
+    // (A laptop's touch screen: another emulated input would reload the page.)
+    ['a desktop window', {width: 1280, height: 720, deviceScaleFactor: 1}, false],
+];
+
+function sidewaysCard(phone) {
+    return phone.page.evaluate(() => {
+        const card = document.getElementById('merrow-sideways');
+        return card && !card.hidden ? card.textContent : null;
+    });
+}
+
+webTest('held sideways a phone asks to be turned and the game waits; tablets and desktops play',
+    async (t) => {
+        const phone = await t.open();
+        await phone.goto(t.url(`clock=${CLOCK}&lang=fr_FR`));
+        await tapPlay(phone);
+        for (const [name, shape, asks] of SHAPES) {
+            await phone.page.setViewport({...PHONE, ...shape});
+            await sleep(400);
+            const card = await sidewaysCard(phone);
+            const before = await phone.dump();
+            await sleep(600);
+            const after = await phone.dump();
+            if (asks) {
+                assert.equal(card, 'Tournez votre téléphone à la verticale pour jouer.',
+                    `${name}: the card asks, in the player's language`);
+                assert.equal(after.frame, before.frame, `${name}: the game waits`);
+                await t.shot(phone, name.replace(/\W+/g, '-'));
+            } else {
+                assert.equal(card, null, `${name}: no card`);
+                assert.ok(after.frame > before.frame, `${name}: the game goes on`);
+            }
+            // Upright again, the same game goes on.
+            await phone.page.setViewport(PHONE);
+            await sleep(400);
+            assert.equal(await sidewaysCard(phone), null, `${name}, then upright: the card is gone`);
+            const upright = await phone.waitFor(`${name}, then upright: the game runs`, (d) =>
+                d.frame > after.frame + 5 && d.status === 'RUN' && d.panels.includes('GamePanel'));
+            assert.equal(upright.guideStep, 0);
+        }
+        assert.deepEqual(errorLines(phone), []);
+    });
+
+webTest('a phone opened sideways starts behind the card and plays once upright', async (t) => {
+    const phone = await t.open();
+    await phone.page.setViewport({...PHONE, width: 844, height: 390, isLandscape: true});
+    await phone.goto(t.url(`clock=${CLOCK}`));
+    assert.equal(await sidewaysCard(phone), 'Turn your phone upright to play.');
+    const first = await phone.dump();
+    await sleep(500);
+    assert.equal((await phone.dump()).frame, first.frame, 'the game waits');
+    await phone.page.setViewport(PHONE);
+    await tapPlay(phone);
+    assert.deepEqual(errorLines(phone), []);
+});
+
+webTest('with a notch and a home indicator the canvas keeps inside the safe area', async (t) => {
+    const phone = await t.open();
+    const insets = {top: 47, bottom: 34, left: 0, right: 0};
+    await phone.cdp.send('Emulation.setSafeAreaInsetsOverride', {insets});
+    await phone.goto(t.url(`clock=${CLOCK}`));
+    await phone.waitPanel('MenuPanel');
+    const box = await phone.page.evaluate(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return {top: r.top, bottom: r.bottom, left: r.left, right: r.right};
+    });
+    assert.deepEqual(box, {top: insets.top, bottom: PHONE.height - insets.bottom, left: 0,
+        right: PHONE.width});
+    // The game lays its screen out for the canvas it has, and a tap lands where it aims.
+    await tapPlay(phone);
+    await sleep(600);
+    await t.shot(phone, 'safe-area-game');
+    assert.deepEqual(errorLines(phone), []);
+});
