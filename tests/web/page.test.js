@@ -2,7 +2,8 @@
 // short message on the page instead of a blank canvas.
 import assert from 'node:assert/strict';
 
-import {webTest} from './lib/harness.js';
+import {tapPlay} from './lib/flows.js';
+import {errorLines, webTest} from './lib/harness.js';
 
 async function shownMessage(phone) {
     await phone.page.waitForFunction(() => !document.getElementById('message').hidden,
@@ -52,3 +53,60 @@ webTest('a game file that does not load gives a message', async (t) => {
         await phone.close();
     }
 });
+
+// The page's messages and the game speak the player's language: the browser's, read as the game
+// reads a platform's code; Chinese by its script, else by its region.
+const LANGUAGES = [
+    ['zh', /此浏览器/, '开始游戏'],
+    ['zh-Hans-HK', /此浏览器/, '开始游戏'],
+    ['zh-Hant-TW', /此瀏覽器/, '開始遊戲'],
+    ['zh-HK', /此瀏覽器/, '開始遊戲'],
+    ['fr-CA', /^Merrow a besoin de WebGL/, 'Jouer'],
+    ['ja', /WebGL が必要/, 'プレイ'],
+];
+
+webTest('the page\'s messages and the game follow the browser\'s language', async (t) => {
+    for (const [tag, message, play] of LANGUAGES) {
+        const phone = await t.open();
+        await phone.page.evaluateOnNewDocument((language) => {
+            Object.defineProperty(Navigator.prototype, 'language', {get: () => language});
+            Object.defineProperty(Navigator.prototype, 'languages', {get: () => [language]});
+            if (location.hash === '#no-webgl') {
+                delete window.WebGLRenderingContext;
+            }
+        }, tag);
+        await phone.goto(t.url() + '#no-webgl', {waitReady: false});
+        assert.match((await shownMessage(phone)).text, message, `${tag}: the page's message`);
+        await phone.page.goto('about:blank');
+        await phone.goto(t.url());
+        const menu = await phone.waitPanel('MenuPanel');
+        assert.ok(menu.labels.includes(play), `${tag}: the game's labels: ${menu.labels.join(' | ')}`);
+        await phone.close();
+    }
+});
+
+// A browser without one of the things the game can do without: it plays, and says which is
+// missing in one console line.
+const WITHOUT = [
+    ['Web Locks', () => delete Navigator.prototype.locks, /Web Locks/],
+    ['Web Audio', () => {
+        delete window.AudioContext;
+        delete window.webkitAudioContext;
+    }, /audio/i],
+    ['a service worker', () => delete Navigator.prototype.serviceWorker, /service worker/],
+];
+
+webTest('without Web Locks, Web Audio or a service worker the game plays and says so once',
+    async (t) => {
+        for (const [what, fault, says] of WITHOUT) {
+            const phone = await t.open();
+            await phone.page.evaluateOnNewDocument(fault);
+            await phone.goto(t.url());
+            const d = await tapPlay(phone);
+            assert.equal(d.guideStep, 0, `without ${what}: a new player's game`);
+            const lines = phone.consoleLines.filter((l) => says.test(l));
+            assert.equal(lines.length, 1, `without ${what}: one console line: ${lines.join(' / ')}`);
+            assert.deepEqual(errorLines(phone), [], `without ${what}: nothing fails`);
+            await phone.close();
+        }
+    });
