@@ -103,8 +103,11 @@ window.merrowTabs = (function () {
     function request(ifAvailable) {
         navigator.locks.request(LOCK, ifAvailable ? {ifAvailable: true} : {}, function (lock) {
             if (!lock) {
-                showCard(true);
                 wait();
+                // A reload finds its own earlier page still holding the lock for a moment.
+                setTimeout(function () {
+                    if (state === 'waiting') showCard(true);
+                }, 300);
                 return null;
             }
             waiting = false;

@@ -252,7 +252,10 @@ TEST(ShippedTable, IsCompleteAndWellFormed) {
                             "txtHostRankTitle",
                             "txtHostShareSaved",
                             "txtHostNoScores",
-                            "txtHostShareFailed"}) {
+                            "txtHostShareFailed",
+                            "txtHostSharePicture",
+                            "txtHostShareCopied",
+                            "txtHostNoPage"}) {
         EXPECT_EQ(keys.count(key), 1u) << key;
     }
     for (const auto& row : rows) {
