@@ -7,6 +7,10 @@ import assert from 'node:assert/strict';
 import {tapPlay} from './lib/flows.js';
 import {CLOCK, errorLines, webTest} from './lib/harness.js';
 import {PHONE, sleep} from './lib/phone.js';
+import {colourShare} from './lib/png.js';
+
+// The page's own colour (page.css), the menu's paper.
+const PAGE_COLOUR = 0xFBF6EA;
 
 const SHAPES = [
     ['a phone held sideways', {width: 844, height: 390, isLandscape: true}, true],
@@ -81,6 +85,14 @@ webTest('with a notch and a home indicator the canvas keeps inside the safe area
     });
     assert.deepEqual(box, {top: insets.top, bottom: PHONE.height - insets.bottom, left: 0,
         right: PHONE.width});
+    // The page's colour fills the bands under the status bar and the home indicator.
+    const img = await t.shot(phone, 'safe-area-menu');
+    const dpr = PHONE.deviceScaleFactor;
+    for (const [name, y, h] of [['status bar', 0, insets.top],
+        ['home indicator', PHONE.height - insets.bottom, insets.bottom]]) {
+        const band = {x: 0, y: y * dpr, w: img.width, h: h * dpr};
+        assert.ok(colourShare(img, band, PAGE_COLOUR, 4) > 0.99, `the ${name}'s band is the page's`);
+    }
     // The game lays its screen out for the canvas it has, and a tap lands where it aims.
     await tapPlay(phone);
     await sleep(600);

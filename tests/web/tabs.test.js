@@ -147,3 +147,34 @@ webTest('the game moves between tabs and back, with Web Locks and without', asyn
         await first.close();
     }
 }, {timeout: 300000});
+
+webTest('a tab that finds its store written by another stands down and writes nothing over it',
+    async (t) => {
+        const a = await t.open({profile: 'written'});
+        await a.goto(t.url());
+        await tapPlay(a);
+        await playGuide(a);
+        // Another page of the site (a tab of an older build, say) writes the store meanwhile.
+        const other = await otherTab(a);
+        const aside = t.url().replace(/\?.*$/, '') + 'manifest.webmanifest';
+        await other.page.goto(aside);
+        const written = await other.page.evaluate(() => {
+            const record = JSON.parse(localStorage.getItem('merrow.prefs'));
+            record['written.elsewhere'] = '1';
+            const text = JSON.stringify(record);
+            localStorage.setItem('merrow.prefs', text);
+            return text;
+        });
+        assert.ok(await waitingCard(a), 'the playing tab says another window plays');
+        // Sent to the background, the tab that stood down saves nothing.
+        await a.page.bringToFront();
+        await a.hide();
+        await a.show();
+        assert.equal(await other.page.evaluate(() => localStorage.getItem('merrow.prefs')), written,
+            'what the other wrote stays');
+        // Asked to play again, it reads what is stored.
+        await playHere(a);
+        const d = await tapPlay(a);
+        assert.equal(d.guideStep, 4);
+        assert.deepEqual(errorLines(a), []);
+    });
