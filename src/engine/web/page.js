@@ -165,10 +165,9 @@ mergeInto(LibraryManager.library, {
 
     // The browser's back button or gesture is the back key: an entry of our own sits on top of
     // the page's, and going back from it comes back here as a back press. A reload keeps the
-    // entry it is on.
-    // On the menu back leaves the page, as a web player expects: the game says so, and the
-    // page steps back past its own entry instead of making it again. A page overlay open
-    // takes the back itself and closes.
+    // entry it is on. On the menu back leaves the page, as a web player expects: the game says
+    // so, and the page steps back past its own entry instead of making it again. A page
+    // overlay that is open takes the back itself and closes.
     var ours = function () { return history.state && history.state.merrow === 1; };
     var push = function () {
       if (!ours()) history.pushState({ merrow: 1 }, '');
