@@ -42,13 +42,15 @@ webTest('on the menu the back button leaves the page, and Escape stays', async (
     // A tap first, as a player's: the page's entry is made again at a touch.
     const {w, h} = await phone.canvasSize();
     await phone.tap(w / 2, h * 0.06);
+    // (What the page left for logs is its own: a favicon it has not, say.)
+    const errors = errorLines(phone);
     await historyBack(phone);
     const end = Date.now() + 10000;
     while (phone.page.url() !== before && Date.now() < end) {
         await sleep(100);
     }
     assert.equal(phone.page.url(), before, 'the back button leaves the game for the page before');
-    assert.deepEqual(errorLines(phone), []);
+    assert.deepEqual(errors, []);
 });
 
 webTest('with the page\'s box open, back and Escape close the box and nothing else', async (t) => {
