@@ -272,6 +272,10 @@ int ScriptRunner::Run(const std::string& scriptPath, const std::string& tracePat
         std::fprintf(stderr, "merrow: %s:%s\n", scriptPath.c_str(), error.c_str());
         return 2;
     }
+    if (traceFailed_) {
+        std::fprintf(stderr, "merrow: cannot write the trace %s\n", tracePath.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -521,6 +525,11 @@ bool ScriptRunner::RunDump(const ScriptCommand& /*c*/, std::string& /*error*/) {
     dumps_.push_back(line);
     if (trace_.is_open()) {
         trace_ << line << "\n" << std::flush;
+        // A trace that lost a line is no trace: the run stops and says so.
+        if (!trace_) {
+            traceFailed_ = true;
+            quit_ = true;
+        }
     } else if (toStdout_) {
         std::cout << line << "\n" << std::flush;
     }

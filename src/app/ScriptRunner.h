@@ -99,6 +99,7 @@ private:
 
     ScriptTarget& app_;
     std::ofstream trace_;
+    bool traceFailed_ = false;
     bool toStdout_ = false;
     bool quit_ = false;
     std::vector<std::string> sounds_;
