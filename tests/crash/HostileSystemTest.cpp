@@ -261,7 +261,8 @@ TEST(HostileSystem, APipeInPlaceOfTheAnalyticsLogDoesNotHoldUpTheRun) {
     std::string data = runs.Path("data");
     fs::create_directories(data);
     ASSERT_EQ(mkfifo((data + "/analytics.log").c_str(), 0600), 0);
-    auto p = runs.Start(data, CrashScripts::Report());
+    // A change of theme is reported to analytics.
+    auto p = runs.Start(data, "frames 30\nclick TopPanel.OnTheme\nseconds 0.5\ndump\nquit\n");
     bool ended = p->Wait(milliseconds(30000));
     if (!ended) {
         // Let it go: open the pipe for reading once, so the run can end.
@@ -271,7 +272,7 @@ TEST(HostileSystem, APipeInPlaceOfTheAnalyticsLogDoesNotHoldUpTheRun) {
     EXPECT_TRUE(ended) << "the run hung on the pipe";
     Outcome r = runs.Finish(*p);
     EXPECT_EQ(r.code, 0) << Describe(r);
-    EXPECT_EQ(r.dumps.size(), 2u);
+    EXPECT_EQ(r.dumps.size(), 1u);
 }
 
 // Output that cannot be written is an error of the run (exit 1, said once); an output named as
