@@ -377,10 +377,11 @@ void App::DrawNow() {
 }
 
 bool App::Start(std::string& error) {
+    // Before anything is written: a first line to a closed pipe must not end the run.
+    signals_ = std::make_unique<ExitSignals>();
     if (!SetUpServices(error)) {
         return false;
     }
-    signals_ = std::make_unique<ExitSignals>();
 
     BuildScene(*engine_, options_);
     platform_->Mark("scene");

@@ -134,7 +134,7 @@ TEST(HostileSystem, SignalsOfTheSystemNeverCostTheResult) {
         bool hangUp;  // the terminal closes once the result is shown
     };
     const Case cases[] = {
-        {"stdout and stderr pipes that nobody reads",
+        {"stdout and stderr pipes that nobody reads, from the start",
          [] {
              int fds[2];
              if (pipe(fds) == 0) {
@@ -157,6 +157,9 @@ TEST(HostileSystem, SignalsOfTheSystemNeverCostTheResult) {
         SCOPED_TRACE(c.what);
         Runs runs;
         std::string data = runs.Path("data");
+        // A damaged store is said at start-up, before the first frame.
+        fs::create_directories(data);
+        std::ofstream(data + "/prefs.sqlite") << std::string(4096, 'x');
         std::string setup = scripts.Setup();
         if (c.hangUp) {
             setup = setup.substr(0, setup.rfind("quit\n")) + "frames 100000000\n";
@@ -211,8 +214,9 @@ TEST(HostileSystem, AFullOrReadOnlyDiskReadsTheRecordAndKeepsWhatItCan) {
         } else {
             disk.LeaveFree(c.free);
         }
-        // Higher levels than the setup's game: a new best.
-        Outcome played = runs.Script(data, scripts.Play(20, 1));
+        // Higher levels than the setup's game, each game's higher than the last: new bests, and
+        // enough saves to grow a log that is not checkpointed short.
+        Outcome played = runs.Script(data, scripts.Play(20, 4));
         EXPECT_EQ(played.code, 0) << Describe(played);
         ASSERT_GE(played.dumps.size(), 1u) << Describe(played);
         int64_t reached = played.dumps.back()["best"];
