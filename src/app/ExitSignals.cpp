@@ -27,16 +27,14 @@ ExitSignals::ExitSignals() {
         struct sigaction action = {};
         action.sa_handler = SIG_IGN;
         sigemptyset(&action.sa_mask);
-        sigaction(sig, &action, &previous_[i++]);
+        sigaction(sig, &action, nullptr);
     }
 }
 
 ExitSignals::~ExitSignals() {
+    // The ignored ones stay ignored: what is still buffered is written as the process exits.
     size_t i = 0;
     for (int sig : kStops) {
-        sigaction(sig, &previous_[i++], nullptr);
-    }
-    for (int sig : kIgnored) {
         sigaction(sig, &previous_[i++], nullptr);
     }
 }

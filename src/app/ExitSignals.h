@@ -12,7 +12,8 @@ namespace app {
 
 class ExitSignals {
 public:
-    // Installs the handlers for the life of the object; the ones found are put back after.
+    // Installs the handlers; the stop signals' own are put back when the object goes, the
+    // ignored ones stay ignored until the process ends (its output is flushed as it exits).
     ExitSignals();
     ~ExitSignals();
     ExitSignals(const ExitSignals&) = delete;
@@ -24,7 +25,7 @@ public:
 private:
     static constexpr int kStops[] = {SIGTERM, SIGINT, SIGHUP};
     static constexpr int kIgnored[] = {SIGPIPE, SIGXFSZ};
-    struct sigaction previous_[std::size(kStops) + std::size(kIgnored)] = {};
+    struct sigaction previous_[std::size(kStops)] = {};
 };
 
 }  // namespace app
