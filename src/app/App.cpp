@@ -4,12 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
+#include "app/ExitSignals.h"
 #include "app/SceneSetup.h"
 #include "app/ScriptRunner.h"
 #include "engine/Audio.h"
@@ -27,12 +26,6 @@
 namespace app {
 
 namespace {
-
-std::atomic<bool> g_stopRequested{false};
-
-extern "C" void OnStopSignal(int) {
-    g_stopRequested = true;
-}
 
 std::string ExecutableDir() {
     char* base = SDL_GetBasePath();
@@ -86,12 +79,15 @@ bool App::SetUpServices(std::string& error) {
     dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
     {
         std::error_code ec;
+        dataDir_ = std::filesystem::absolute(dataDir_, ec).lexically_normal().string();
         std::filesystem::create_directories(dataDir_, ec);
+        // A folder that can be read but not written is played from: the store says that
+        // progress will not be kept.
         if (ec || !std::filesystem::is_directory(dataDir_, ec) ||
-            access(dataDir_.c_str(), W_OK | X_OK) != 0) {
+            access(dataDir_.c_str(), R_OK | X_OK) != 0) {
             error = (options_.dataDir.empty() ? "cannot use the data folder "
                                               : "cannot use --data-dir ") +
-                    dataDir_ + (ec ? ": " + ec.message() : std::string(": not a writable folder"));
+                    dataDir_ + (ec ? ": " + ec.message() : std::string(": not a readable folder"));
             // A folder named on the command line is bad input; the default one is the system's.
             exitCode_ = options_.dataDir.empty() ? 1 : 2;
             return false;
@@ -100,6 +96,7 @@ bool App::SetUpServices(std::string& error) {
     std::string lockError;
     switch (dataLock_.Take(dataDir_, lockError)) {
         case DataDirLock::Result::Locked:
+        case DataDirLock::Result::ReadOnly:
             break;
         case DataDirLock::Result::Busy:
             error = "Merrow is already running on the data folder " + dataDir_;
@@ -142,6 +139,7 @@ bool App::SetUpServices(std::string& error) {
             std::make_unique<host::RecordingHost>(platform_->MakeHost(options_, dataDir));
         if (!options_.hostLog.empty() && !recording->LogTo(options_.hostLog)) {
             error = "cannot write the host log " + options_.hostLog;
+            exitCode_ = 2;
             return false;
         }
         e.SetHost(std::move(recording));
@@ -246,7 +244,7 @@ void App::Quit() {
 }
 
 bool App::Frame() {
-    if (stop_ || g_stopRequested) {
+    if (stop_ || ExitSignals::StopRequested()) {
         stop_ = true;
         return false;
     }
@@ -287,6 +285,9 @@ bool App::Frame() {
         lastCounter_ = now;
     }
     engine_->Step(dt);
+    if (window_) {
+        notice_.Check(*engine_);
+    }
     if (framesRun_ == 0) {
         platform_->Mark("first-step");
     }
@@ -323,7 +324,7 @@ bool App::Frame() {
     if (engine_->QuitRequested()) {
         stop_ = true;
     }
-    return !(stop_ || g_stopRequested);
+    return !(stop_ || ExitSignals::StopRequested());
 }
 
 void App::WaitForNextFrame(int64_t following) {
@@ -338,7 +339,7 @@ void App::WaitForNextFrame(int64_t following) {
     // Only a scene that drew nothing, with all it needs made ready, sleeps; the frames before
     // its next change stay still.
     int64_t still = 0;
-    if (!presented_ && preparedAhead_ && !stop_ && !g_stopRequested) {
+    if (!presented_ && preparedAhead_ && !stop_ && !ExitSignals::StopRequested()) {
         double seconds = engine_->StillFor();
         still = static_cast<int64_t>(
             std::min(std::floor(seconds * 60 - 0.01), static_cast<double>(kMaxStillFrames)));
@@ -376,11 +377,11 @@ void App::DrawNow() {
 }
 
 bool App::Start(std::string& error) {
+    // Before anything is written: a first line to a closed pipe must not end the run.
+    signals_ = std::make_unique<ExitSignals>();
     if (!SetUpServices(error)) {
         return false;
     }
-    std::signal(SIGTERM, OnStopSignal);
-    std::signal(SIGINT, OnStopSignal);
 
     BuildScene(*engine_, options_);
     platform_->Mark("scene");

@@ -10,7 +10,9 @@
 
 #include "app/CommandLine.h"
 #include "app/DataDirLock.h"
+#include "app/ExitSignals.h"
 #include "app/PlatformSetup.h"
+#include "app/ProgressNotice.h"
 #include "app/RunStats.h"
 #include "app/ScriptRunner.h"
 
@@ -80,6 +82,8 @@ private:
     DataDirLock dataLock_;
     std::string dataDir_;
     int exitCode_ = 1;
+    std::unique_ptr<ExitSignals> signals_;
+    ProgressNotice notice_;
     std::unique_ptr<engine::sdl::SdlSystem> sdl_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::sdl::SdlWindow> window_;

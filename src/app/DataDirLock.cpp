@@ -20,6 +20,13 @@ DataDirLock::Result DataDirLock::Take(const std::string& dir, std::string& error
     // The file itself is never written; a planted link must not make us create or lock
     // something elsewhere.
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 && (errno == EROFS || errno == EACCES)) {
+        // A read-only folder: its lock file is locked as well through a descriptor for reading.
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0 && errno == ENOENT) {
+            return Result::ReadOnly;
+        }
+    }
     if (fd < 0) {
         error = "cannot open " + path + ": " + std::strerror(errno);
         return Result::Failed;

@@ -10,7 +10,9 @@ namespace app {
 
 class DataDirLock {
 public:
-    enum class Result { Locked, Busy, Failed };
+    // ReadOnly: the folder cannot be written and holds no lock file; no run can change what
+    // it holds, so there is nothing to lock.
+    enum class Result { Locked, Busy, ReadOnly, Failed };
 
     DataDirLock() = default;
     ~DataDirLock();

@@ -2,6 +2,9 @@
 // the user's data folder, the desktop host, SDL's message box, SDL_mixer's sound when the
 // machine has a sound device, and a window that draws with OpenGL where there is a GPU.
 
+#include <SDL.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -70,6 +73,7 @@ bool MayHaveSound() {
 class DesktopPlatform : public PlatformSetup {
 public:
     bool CanRun(const Options& options, std::string& error) override {
+        headless_ = options.headless;
         // Without a display server SDL would fall back to drawing nowhere; say so instead.
         if (!options.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
             !std::getenv("SDL_VIDEODRIVER")) {
@@ -88,21 +92,32 @@ public:
     }
 
     // An installed game keeps its data where the install put it relative to the program
-    // (bin/merrow and share/merrow), so it runs from any prefix or an unpacked package and never
-    // reads the source tree; a program in the build tree reads the source tree's assets and the
-    // built sounds.
+    // (bin/merrow and share/merrow), so it runs from any prefix or an unpacked package; a copy
+    // outside the build tree reads nothing else, and says what is missing from it. The program
+    // in the build tree reads the source tree's assets and the built sounds.
     void SetDataFolders(engine::Resources& resources, const std::string& exeDir) override {
-        std::filesystem::path installed =
-            (std::filesystem::path(exeDir) / install::kDataFromProgram).lexically_normal();
         std::error_code ec;
-        if (std::filesystem::is_regular_file(installed / "binaryData/localization", ec)) {
-            resources.SetAssetRoots({installed.string()});
-            resources.SetSoundRoots({installed.string()});
+        if (std::filesystem::equivalent(exeDir, MERROW_BUILD_PROGRAM_DIR, ec)) {
+            resources.SetAssetRoots({exeDir + "/assets", MERROW_SOURCE_ASSETS});
+            std::string musicParent =
+                std::filesystem::path(MERROW_BUILD_MUSIC).parent_path().string();
+            resources.SetSoundRoots({exeDir, musicParent});
             return;
         }
-        resources.SetAssetRoots({exeDir + "/assets", MERROW_SOURCE_ASSETS});
-        std::string musicParent = std::filesystem::path(MERROW_BUILD_MUSIC).parent_path().string();
-        resources.SetSoundRoots({exeDir, musicParent});
+        std::filesystem::path installed =
+            (std::filesystem::path(exeDir) / install::kDataFromProgram).lexically_normal();
+        resources.SetAssetRoots({installed.string()});
+        resources.SetSoundRoots({installed.string()});
+        std::filesystem::path table = installed / "binaryData/localization";
+        if (!std::filesystem::is_regular_file(table, ec)) {
+            // The text table is part of what is missing, so this is said in English.
+            std::string said = "The game's data is incomplete (" + table.string() +
+                               " is missing); reinstall Merrow.";
+            std::fprintf(stderr, "merrow: %s\n", said.c_str());
+            if (!headless_) {
+                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Merrow", said.c_str(), nullptr);
+            }
+        }
     }
 
     std::unique_ptr<engine::Host> MakeHost(const Options& options,
@@ -147,6 +162,7 @@ public:
 private:
     // Owned by the engine, which outlives the setup's use of it.
     engine::sdl::SdlAudio* audio_ = nullptr;
+    bool headless_ = false;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "app/HostTrace.h"
@@ -178,63 +179,75 @@ const ScriptRunner::Command* ScriptRunner::FindCommand(const std::string& name) 
     return nullptr;
 }
 
+bool ParseScriptLine(std::string raw, int line, std::optional<ScriptCommand>& out,
+                     std::string& error) {
+    out.reset();
+    if (!raw.empty() && raw.back() == '\r') {
+        raw.pop_back();
+    }
+    const std::string& body = raw;
+    size_t first = body.find_first_not_of(" \t");
+    if (first == std::string::npos || body[first] == '#') {
+        return true;
+    }
+    ScriptCommand c;
+    c.line = line;
+    std::istringstream words(body);
+    words >> c.name;
+    size_t after = body.find(c.name) + c.name.size();
+    c.rest = body.substr(after);
+    size_t restStart = c.rest.find_first_not_of(" \t");
+    c.rest = restStart == std::string::npos ? "" : c.rest.substr(restStart);
+    const ScriptRunner::Command* row = ScriptRunner::FindCommand(c.name);
+    if (!row) {
+        error = std::to_string(line) + ": unknown command '" + c.name + "'";
+        return false;
+    }
+    // Comments may follow a command, except in a text taken whole.
+    std::string w;
+    while (words >> w) {
+        if (w[0] == '#' && !row->wholeText) {
+            break;
+        }
+        c.args.push_back(w);
+    }
+    int n = static_cast<int>(c.args.size());
+    if (n < row->minArgs || (row->maxArgs >= 0 && n > row->maxArgs)) {
+        error = std::to_string(line) + ": wrong number of arguments for '" + c.name + "'";
+        return false;
+    }
+    // Numbers are checked now, so a typo stops the run before it starts.
+    if (row->numbers) {
+        for (const std::string& a : c.args) {
+            double v;
+            // "nan" and "inf" read as doubles but count nothing and name no cell.
+            if (!engine::ParseWhole(a, v) || !std::isfinite(v)) {
+                error = std::to_string(line) + ": '" + a + "' is not a number";
+                return false;
+            }
+        }
+    }
+    std::string reason;
+    if (row->check && !row->check(c, reason)) {
+        error = std::to_string(line) + ": " + reason;
+        return false;
+    }
+    out = std::move(c);
+    return true;
+}
+
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
     std::istringstream in(text);
     std::string raw;
     int line = 0;
+    std::optional<ScriptCommand> c;
     while (std::getline(in, raw)) {
-        ++line;
-        if (!raw.empty() && raw.back() == '\r') {
-            raw.pop_back();
-        }
-        std::string body = raw;
-        size_t first = body.find_first_not_of(" \t");
-        if (first == std::string::npos || body[first] == '#') {
-            continue;
-        }
-        ScriptCommand c;
-        c.line = line;
-        std::istringstream words(body);
-        words >> c.name;
-        size_t after = body.find(c.name) + c.name.size();
-        c.rest = body.substr(after);
-        size_t restStart = c.rest.find_first_not_of(" \t");
-        c.rest = restStart == std::string::npos ? "" : c.rest.substr(restStart);
-        const ScriptRunner::Command* row = ScriptRunner::FindCommand(c.name);
-        if (!row) {
-            error = std::to_string(line) + ": unknown command '" + c.name + "'";
+        if (!ParseScriptLine(raw, ++line, c, error)) {
             return false;
         }
-        // Comments may follow a command, except in a text taken whole.
-        std::string w;
-        while (words >> w) {
-            if (w[0] == '#' && !row->wholeText) {
-                break;
-            }
-            c.args.push_back(w);
+        if (c) {
+            out.push_back(std::move(*c));
         }
-        int n = static_cast<int>(c.args.size());
-        if (n < row->minArgs || (row->maxArgs >= 0 && n > row->maxArgs)) {
-            error = std::to_string(line) + ": wrong number of arguments for '" + c.name + "'";
-            return false;
-        }
-        // Numbers are checked now, so a typo stops the run before it starts.
-        if (row->numbers) {
-            for (const std::string& a : c.args) {
-                double v;
-                // "nan" and "inf" read as doubles but count nothing and name no cell.
-                if (!engine::ParseWhole(a, v) || !std::isfinite(v)) {
-                    error = std::to_string(line) + ": '" + a + "' is not a number";
-                    return false;
-                }
-            }
-        }
-        std::string reason;
-        if (row->check && !row->check(c, reason)) {
-            error = std::to_string(line) + ": " + reason;
-            return false;
-        }
-        out.push_back(std::move(c));
     }
     return true;
 }
@@ -248,31 +261,60 @@ ScriptRunner::~ScriptRunner() {
 }
 
 int ScriptRunner::Run(const std::string& scriptPath, const std::string& tracePath) {
-    std::string text;
     std::string error;
-    if (!ReadScriptFile(scriptPath, text, error)) {
+    ScriptFile file;
+    if (!file.Open(scriptPath, error)) {
         std::fprintf(stderr, "merrow: %s\n", error.c_str());
         return 2;
     }
-    std::vector<ScriptCommand> commands;
-    if (!ParseScript(text, commands, error)) {
-        std::fprintf(stderr, "merrow: %s:%s\n", scriptPath.c_str(), error.c_str());
-        return 2;
-    }
-    if (!tracePath.empty()) {
-        trace_.open(tracePath, std::ios::binary | std::ios::trunc);
-        if (!trace_) {
-            std::fprintf(stderr, "merrow: cannot write the trace %s\n", tracePath.c_str());
+    // Every line is checked before the run starts, so a typo stops it before it plays; then
+    // the lines are read again and run one at a time, never all held at once.
+    std::string raw;
+    std::optional<ScriptCommand> c;
+    for (bool checking : {true, false}) {
+        if (!checking) {
+            if (!file.Rewind(error)) {
+                std::fprintf(stderr, "merrow: %s\n", error.c_str());
+                return 2;
+            }
+            if (!OpenTrace(tracePath)) {
+                return 2;
+            }
+        }
+        while (!quit_ && file.NextLine(raw, error)) {
+            if (!ParseScriptLine(raw, file.LineNumber(), c, error)) {
+                std::fprintf(stderr, "merrow: %s:%s\n", scriptPath.c_str(), error.c_str());
+                return 2;
+            }
+            if (!checking && c && !RunCommand(*c, error)) {
+                std::fprintf(stderr, "merrow: %s:%d: %s\n", scriptPath.c_str(), c->line,
+                             error.c_str());
+                return 2;
+            }
+        }
+        if (!error.empty()) {
+            std::fprintf(stderr, "merrow: %s\n", error.c_str());
             return 2;
         }
-    } else {
-        toStdout_ = true;
     }
-    if (!Execute(commands, error)) {
-        std::fprintf(stderr, "merrow: %s:%s\n", scriptPath.c_str(), error.c_str());
-        return 2;
+    if (traceFailed_) {
+        std::fprintf(stderr, "merrow: cannot write the trace %s\n", tracePath.c_str());
+        return 1;
     }
     return 0;
+}
+
+bool ScriptRunner::OpenTrace(const std::string& tracePath) {
+    if (tracePath.empty()) {
+        toStdout_ = true;
+        return true;
+    }
+    trace_.open(tracePath, std::ios::binary | std::ios::trunc);
+    if (!trace_) {
+        std::fprintf(stderr, "merrow: cannot write the trace %s\n", tracePath.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool ScriptRunner::Execute(const std::vector<ScriptCommand>& commands, std::string& error) {
@@ -521,6 +563,11 @@ bool ScriptRunner::RunDump(const ScriptCommand& /*c*/, std::string& /*error*/) {
     dumps_.push_back(line);
     if (trace_.is_open()) {
         trace_ << line << "\n" << std::flush;
+        // A trace that lost a line is no trace: the run stops and says so.
+        if (!trace_) {
+            traceFailed_ = true;
+            quit_ = true;
+        }
     } else if (toStdout_) {
         std::cout << line << "\n" << std::flush;
     }

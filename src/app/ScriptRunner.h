@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct ScriptCommand {
 
 // Parses a script; on failure returns false with "LINE: reason".
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+// Parses line `line` of a script: a command, or nothing for a blank line or a comment.
+bool ParseScriptLine(std::string raw, int line, std::optional<ScriptCommand>& out,
+                     std::string& error);
 
 class ScriptRunner {
 public:
@@ -74,6 +78,8 @@ private:
     static const Command kCommands[];
 
     bool RunCommand(const ScriptCommand& c, std::string& error);
+    // Opens the trace, or takes stdout without one; false (said on stderr) when it cannot.
+    bool OpenTrace(const std::string& tracePath);
     // The commands, one each (a few rows share one that reads the command's name).
     bool RunFrames(const ScriptCommand& c, std::string& error);
     bool RunSeconds(const ScriptCommand& c, std::string& error);
@@ -99,6 +105,7 @@ private:
 
     ScriptTarget& app_;
     std::ofstream trace_;
+    bool traceFailed_ = false;
     bool toStdout_ = false;
     bool quit_ = false;
     std::vector<std::string> sounds_;

@@ -22,6 +22,9 @@ public:
     // Makes pending writes durable now.
     virtual void Flush() = 0;
     virtual std::vector<std::string> Keys() const = 0;
+    // False once what is set may not outlive the run (the store cannot be opened or written):
+    // the player is to be told that progress is not kept.
+    virtual bool KeepsChanges() const { return true; }
 };
 
 class MemoryPrefStore : public PrefStore {

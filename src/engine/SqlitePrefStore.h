@@ -16,7 +16,9 @@ namespace engine {
 // opened as a store is moved aside as "<file>.<UTC time>.corrupt" and a fresh one is started.
 // A store held by another process never holds up the caller for more than a few milliseconds:
 // the entries stay pending and go with the next set or flush, and a last time when the store
-// closes, which says so on stderr when it has to give them up.
+// closes; what is still pending then is kept in a file beside the store and written at the
+// next start. A store the disk will not let us write (full, read-only) is still read, and
+// says that what is set now will not be kept.
 class SqlitePrefStore : public PrefStore {
 public:
     explicit SqlitePrefStore(const std::string& path);
@@ -34,12 +36,19 @@ public:
     // Whether the file on disk was damaged and kept aside when the store opened.
     bool RecoveredFromDamage() const { return recovered_; }
     bool IsOpen() const;
+    // Open for reading only: what is set lives in memory for this run.
+    bool ReadOnly() const;
+    bool KeepsChanges() const override;
     // Entries set but not yet written because the store was busy or refused them.
     size_t PendingWrites() const;
     // Where a damaged `path` is kept: a name with the time of now that no file has yet.
     static std::string AsideName(const std::string& path);
 
 private:
+    // After a successful open: says when the store is read-only, and applies what an earlier
+    // run left unwritten.
+    void Opened();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool recovered_ = false;

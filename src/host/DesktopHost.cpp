@@ -216,13 +216,25 @@ void DesktopHost::Analytics(int code, std::string_view payload) {
     line["time"] = IsoUtc(e.clock.UtcNow());
     line["code"] = code;
     line["payload"] = std::string(payload);
-    uintmax_t size = 0;
-    {
-        std::ofstream out(AnalyticsLogPath(), std::ios::binary | std::ios::app);
-        out << Dump(line) << '\n';
-        out.flush();
-        size = static_cast<uintmax_t>(out.tellp());
+    // Only a regular file is written: a pipe or a device in its place is never waited for
+    // (the open does not block) and a planted link is not followed.
+    int fd = open(AnalyticsLogPath().c_str(),
+                  O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return;
     }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return;
+    }
+    fcntl(fd, F_SETFL, O_APPEND);
+    uintmax_t size = static_cast<uintmax_t>(st.st_size);
+    std::string text = Dump(line) + "\n";
+    if (!WriteAll(fd, text)) {
+        return;
+    }
+    size += text.size();
     if (size > analyticsLimit_) {
         TrimAnalytics();
     }
@@ -233,11 +245,8 @@ void DesktopHost::TrimAnalytics() {
     // beside the log and moved over it, so a kill leaves the old log or the trimmed one.
     std::string path = AnalyticsLogPath();
     std::string text;
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
+    if (!ReadRegularFile(path, text)) {
+        return;
     }
     size_t keep = static_cast<size_t>(analyticsLimit_ / 2);
     size_t from = text.size() > keep ? text.size() - keep : 0;

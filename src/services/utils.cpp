@@ -7,12 +7,9 @@
 
 #include "engine/Engine.h"
 
-int32_t utils::CurrentSeconds() {
-    double seconds = static_cast<double>(engine::Engine::Current().clock.UtcMicros()) / 1e6;
-    // From 2038 on the seconds do not fit: they stop at the last that does, as converting them
-    // would be undefined.
-    seconds = std::clamp(seconds, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX));
-    return static_cast<int32_t>(seconds);
+int64_t utils::CurrentSeconds() {
+    // 64 bits, so the count goes on past 2038; the deadlines stored from it were 64-bit already.
+    return engine::Engine::Current().clock.UtcMicros() / 1000000;
 }
 
 std::string utils::GetWritablePath(const std::string& abPath) {

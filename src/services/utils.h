@@ -8,7 +8,7 @@
 class utils {
 public:
     // Whole seconds since 1970-01-01 00:00:00 UTC, truncated toward zero.
-    static int32_t CurrentSeconds();
+    static int64_t CurrentSeconds();
     // The writable folder, without a trailing slash: the persistent data folder on the phones,
     // the data folder followed by "/CacheData" (or by `abPath` when given) elsewhere.
     static std::string GetWritablePath(const std::string& abPath);

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/ScriptFile.h"
 #include "crash/ChildProcess.h"
@@ -47,6 +49,42 @@ TEST(ScriptFile, WhatIsNotAScriptWithinTheLimitsIsRefusedWithItsReason) {
             app::ReadScriptFile(c.path, text, error, {.lineBytes = 100, .totalBytes = 200}));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_NE(error.find(c.path), std::string::npos) << error;
+
+        // Read a line at a time, the same script stops with the same reason.
+        app::ScriptFile file;
+        error.clear();
+        if (file.Open(c.path, error, {.lineBytes = 100, .totalBytes = 200})) {
+            std::string line;
+            while (file.NextLine(line, error)) {
+            }
+        }
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    }
+}
+
+// Line by line: every line as written (a last one without a line break too), numbered, and the
+// same lines again after going back to the start.
+TEST(ScriptFile, ReadsLineByLineAndAgainFromTheStart) {
+    test::TempFolder folder;
+    std::string path = folder.Path() + "/play.txt";
+    std::string longLine(70000, 'x');
+    std::ofstream(path, std::ios::binary) << "frames 2\r\n\n# a comment\n" << longLine << "\ndump";
+    const std::vector<std::string> expected = {"frames 2\r", "", "# a comment", longLine, "dump"};
+    app::ScriptFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(path, error, {.lineBytes = 80000})) << error;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        std::vector<std::string> lines;
+        std::string line;
+        while (file.NextLine(line, error)) {
+            lines.push_back(line);
+            EXPECT_EQ(file.LineNumber(), static_cast<int>(lines.size()));
+        }
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(lines, expected);
+        ASSERT_TRUE(file.Rewind(error)) << error;
     }
 }
 
@@ -71,6 +109,40 @@ TEST(ScriptFile, TheProgramRefusesAFolderOrAPipeAsItsScript) {
         }
         EXPECT_TRUE(said) << "no line names the script";
     }
+}
+
+// A long script is run a line at a time: its memory is that of a short one, not of every
+// command held at once.
+TEST(ScriptFile, ALongScriptTakesNoMoreMemoryThanAShortOne) {
+    test::TempFolder folder;
+    const std::string dir = folder.Path();
+    auto peakKiB = [&](const std::string& name, size_t lines) {
+        std::string path = dir + "/" + name + ".txt";
+        {
+            std::ofstream out(path, std::ios::binary);
+            std::string block;
+            for (int i = 0; i < 4096; ++i) {
+                block += "frames 0\n";
+            }
+            for (size_t i = 0; i < lines / 4096; ++i) {
+                out << block;
+            }
+            out << "quit\n";
+        }
+        ChildProcess p({MERROW_BINARY, "--headless", "--data-dir", dir + "/data", "--script", path,
+                        "--stats", dir + "/" + name + ".json"},
+                       dir + "/out.txt", dir + "/err.txt");
+        EXPECT_TRUE(p.Wait(std::chrono::milliseconds(120000)));
+        EXPECT_TRUE(p.ExitedWith(0)) << p.RawStatus();
+        std::ifstream in(dir + "/" + name + ".json");
+        nlohmann::json stats = nlohmann::json::parse(in, nullptr, false);
+        return stats.is_object() ? stats["peakResidentKiB"].get<int64_t>() : int64_t{0};
+    };
+    int64_t shortRun = peakKiB("short", 4096);
+    // 16 MiB of script: every command held at once took about 300 MiB.
+    int64_t longRun = peakKiB("long", 2 * 1024 * 1024);
+    ASSERT_GT(shortRun, 0);
+    EXPECT_LT(longRun, shortRun + 16 * 1024) << "KiB at the peak";
 }
 
 }  // namespace

@@ -8,15 +8,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 class ChildProcess {
 public:
-    // Starts `args` (the program first) with stdout and stderr going to these files.
+    // Starts `args` (the program first) with stdout and stderr going to these files;
+    // `inChild` runs in the child just before the program starts (limits, descriptors, the
+    // working folder).
     ChildProcess(const std::vector<std::string>& args, const std::string& out,
-                 const std::string& err) {
+                 const std::string& err, const std::function<void()>& inChild = {}) {
         std::vector<char*> argv;
         for (const std::string& a : args) {
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -28,6 +31,9 @@ public:
             int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) {
                 _exit(126);
+            }
+            if (inChild) {
+                inChild();
             }
             execv(argv[0], argv.data());
             _exit(127);

@@ -106,12 +106,14 @@ TEST(DataFolder, AnEmptyOrUnusableDataFolderIsAnError) {
 }
 
 // Another program holds the store for the whole run: every save of the run is kept pending,
-// no frame waits for the store, and the end of the run says once that the writes were given up.
+// no frame waits for the store, and the end of the run keeps them beside the store (saying so
+// once) for the next start, which writes them.
 TEST(DataFolder, AStoreHeldByAnotherProcessNeverStallsAFrame) {
     Runs runs;
     const std::string play =
         "frames 30\nclick MenuPanel.OnStart\nseconds 1\n"
         "click TopPanel.OnTheme\nseconds 0.5\nclick TopPanel.OnTheme\nseconds 0.5\n"
+        "click TopPanel.OnTheme\nseconds 0.5\n"
         "click GamePanel.OnPause\nseconds 0.5\nclick PausePanel.OnResume\nseconds 0.5\n"
         "pause-app\nresume-app\nseconds 0.5\ndump\nquit\n";
     auto setup = runs.Start("setup", runs.Data(), "frames 30\ndump\nquit\n");
@@ -138,8 +140,21 @@ TEST(DataFolder, AStoreHeldByAnotherProcessNeverStallsAFrame) {
     EXPECT_LT(worst, 100000) << "a frame took " << worst << " us";
 
     std::string err = runs.Err("held");
-    EXPECT_NE(err.find("gave up writing the preference store"), std::string::npos) << err;
+    EXPECT_NE(err.find("for the next start"), std::string::npos) << err;
     EXPECT_EQ(Count(err, "merrow: "), 1u) << err;
+
+    auto next = runs.Start("next", runs.Data(), "frames 30\ndump\nquit\n");
+    ASSERT_TRUE(next->Wait(kLimit));
+    EXPECT_TRUE(next->ExitedWith(0)) << runs.Err("next");
+    nlohmann::json before = nlohmann::json::parse(runs.Trace("setup"), nullptr, false);
+    std::string heldTrace = runs.Trace("held");
+    nlohmann::json last = nlohmann::json::parse(
+        heldTrace.substr(heldTrace.rfind('\n', heldTrace.size() - 2) + 1), nullptr, false);
+    nlohmann::json after = nlohmann::json::parse(runs.Trace("next"), nullptr, false);
+    ASSERT_TRUE(before.is_object() && last.is_object() && after.is_object());
+    EXPECT_NE(last["theme"], before["theme"]);
+    EXPECT_EQ(after["theme"], last["theme"]) << "the held run's changes were lost";
+    EXPECT_FALSE(std::filesystem::exists(runs.Data() + "/prefs.sqlite.pending"));
 }
 
 }  // namespace

@@ -157,6 +157,19 @@ TEST_F(Install, AnInstalledPrefixRunsOnItsOwn) {
     EXPECT_EQ(run.exitCode, 0) << Said(run);
     EXPECT_NE(run.err.find("merrow: missing picture icons/logo.svg"), std::string::npos)
         << Said(run);
+
+    // Without its text table it says what is missing and still reads nothing of the build's.
+    fs::path table = prefix / "share" / "merrow" / "binaryData" / "localization";
+    ASSERT_TRUE(fs::remove(table));
+    run = Run({(prefix / "bin" / "merrow").string(), "--headless", "--frames", "30", "--data-dir",
+               (root_ / "no-table-data").string()});
+    EXPECT_EQ(run.exitCode, 0) << Said(run);
+    EXPECT_NE(
+        run.err.find("merrow: The game's data is incomplete (" + table.string() + " is missing)"),
+        std::string::npos)
+        << Said(run);
+    EXPECT_NE(run.err.find("merrow: missing text resource"), std::string::npos) << Said(run);
+    EXPECT_EQ(run.err.find(MERROW_SOURCE_ASSETS), std::string::npos) << Said(run);
 }
 
 TEST_F(Install, TheDebianPackageUnpackedRunsOnItsOwn) {

@@ -14,8 +14,10 @@
 #include <random>
 #include <sstream>
 
+#include "engine/PendingWritesFile.h"
 #include "engine/PrefStore.h"
 #include "engine/SqlitePrefStore.h"
+#include "support/SmallDisk.h"
 #include "support/TextFiles.h"
 
 namespace {
@@ -248,13 +250,217 @@ TEST(SqlitePrefStore, ABusyStoreNeverHoldsUpASetAndTheWriteIsRetried) {
         OtherConnection other(file);
         engine::SqlitePrefStore s(file);
         other.Exec("BEGIN IMMEDIATE;");
-        s.Set("lost", "3");
-        s.Set("lost", "4");
+        s.Set("held", "3");
+        s.Set("held", "4");
     }
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("gave up writing the preference store"), std::string::npos) << err;
+    EXPECT_NE(err.find("kept in " + file + ".pending for the next start"), std::string::npos)
+        << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
-    EXPECT_FALSE(engine::SqlitePrefStore(file).Has("lost"));
+    {
+        engine::SqlitePrefStore next(file);
+        EXPECT_EQ(next.Get("held", ""), "4");
+        EXPECT_FALSE(fs::exists(file + ".pending")) << "written at the start, then removed";
+    }
+    OtherConnection other(file);
+    EXPECT_EQ(other.Text("SELECT value FROM prefs WHERE key = 'held';"), "4");
+}
+
+// What a run could not write waits beside the store: a start that finds the store still held
+// shows it and keeps it waiting; a damaged file of them is kept aside, costing nothing else.
+TEST(SqlitePrefStore, UnwrittenChangesWaitUntilAStartCanWriteThem) {
+    TempDir dir;
+    std::string file = dir.File("prefs.sqlite");
+    std::string side = file + ".pending";
+    { engine::SqlitePrefStore(file).Set({{"best", "80"}, {"other", "1"}}); }
+    ASSERT_TRUE(engine::PendingWritesFile(side).Write({{"best", "12582912"}}));
+    {
+        OtherConnection other(file);
+        other.Exec("BEGIN IMMEDIATE;");
+        testing::internal::CaptureStderr();
+        {
+            engine::SqlitePrefStore held(file);
+            EXPECT_EQ(held.Get("best", ""), "12582912");
+            EXPECT_EQ(held.Get("other", ""), "1");
+            held.Set("more", "2");
+        }
+        testing::internal::GetCapturedStderr();
+        other.Exec("COMMIT;");
+    }
+    engine::PendingWritesFile::Entries waiting;
+    ASSERT_TRUE(engine::PendingWritesFile(side).Read(waiting));
+    EXPECT_EQ(waiting, (engine::PendingWritesFile::Entries{{"best", "12582912"}, {"more", "2"}}));
+    {
+        engine::SqlitePrefStore free(file);
+        EXPECT_EQ(free.Get("best", ""), "12582912");
+        EXPECT_EQ(free.Get("more", ""), "2");
+    }
+    EXPECT_FALSE(fs::exists(side));
+    EXPECT_EQ(OtherConnection(file).Text("SELECT value FROM prefs WHERE key = 'best';"),
+              "12582912");
+
+    std::ofstream(side, std::ios::binary) << "merrow-pending 1\n4 8\nbest1258";
+    testing::internal::CaptureStderr();
+    {
+        engine::SqlitePrefStore s(file);
+        EXPECT_EQ(s.Get("best", ""), "12582912");
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("unwritten changes"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(side));
+    ASSERT_EQ(dir.Asides().size(), 1u);
+    EXPECT_EQ(dir.Asides()[0].string().rfind(side, 0), 0u) << dir.Asides()[0];
+}
+
+// Any key and value come back as written; a file cut anywhere short of its end is refused.
+TEST(PendingWritesFile, KeepsAnyEntriesAndRefusesAFileCutShort) {
+    TempDir dir;
+    engine::PendingWritesFile f(dir.File("p"));
+    engine::PendingWritesFile::Entries entries = {
+        {"", "empty key"},
+        {"key_useInfo", "{\"best\":12582912}\nend\n"},
+        {std::string("nul\0inside", 10), std::string(70000, 'v')},
+        {"4 8\n", ""},
+    };
+    ASSERT_TRUE(f.Write(entries));
+    engine::PendingWritesFile::Entries back;
+    ASSERT_TRUE(f.Read(back));
+    EXPECT_EQ(back, entries);
+    std::string whole = ReadText(f.Path());
+    for (size_t n : {size_t{0}, size_t{5}, size_t{17}, size_t{30}, whole.size() / 2,
+                     whole.size() - 5, whole.size() - 1}) {
+        std::ofstream(f.Path(), std::ios::binary | std::ios::trunc) << whole.substr(0, n);
+        EXPECT_FALSE(f.Read(back)) << "cut to " << n << " bytes";
+        EXPECT_TRUE(back.empty());
+    }
+}
+
+// The log is checkpointed a few pages at a time, so little room on the disk is enough to go on
+// saving, and it is gone after a clean end.
+TEST(SqlitePrefStore, TheLogStaysShortAndIsEmptiedAtTheEnd) {
+    TempDir dir;
+    std::string file = dir.File("prefs.sqlite");
+    uintmax_t longest = 0;
+    {
+        engine::SqlitePrefStore s(file);
+        for (int i = 0; i < 300; ++i) {
+            s.Set({{"key_useInfo", std::string(2000, static_cast<char>('a' + i % 26))},
+                   {"n", std::to_string(i)}});
+            std::error_code ec;
+            longest = std::max(longest, fs::file_size(file + "-wal", ec));
+        }
+    }
+    EXPECT_LE(longest, 64u * 1024u);
+    std::error_code ec;
+    EXPECT_EQ(fs::exists(file + "-wal") ? fs::file_size(file + "-wal", ec) : 0u, 0u);
+    EXPECT_EQ(engine::SqlitePrefStore(file).Get("n", ""), "299");
+}
+
+// A store cut shorter than its header while its log holds the entries: SQLite would start it
+// afresh and delete the log; both are kept aside, as for any other damage.
+TEST(SqlitePrefStore, AStoreCutShortWithItsLogBesideItIsKeptAsideWithTheLog) {
+    for (uintmax_t size : {0u, 1u, 50u}) {
+        SCOPED_TRACE("cut to " + std::to_string(size) + " bytes");
+        TempDir dir;
+        std::string file = dir.File("prefs.sqlite");
+        std::string copy = dir.File("copy.sqlite");
+        {
+            engine::SqlitePrefStore s(file);
+            s.Set("best", "320");
+            fs::copy_file(file, copy);
+            fs::copy_file(file + "-wal", copy + "-wal");
+        }
+        ASSERT_GT(fs::file_size(copy + "-wal"), 0u);
+        fs::resize_file(copy, size);
+        std::string log = ReadText(copy + "-wal");
+        testing::internal::CaptureStderr();
+        {
+            engine::SqlitePrefStore s(copy);
+            EXPECT_TRUE(s.RecoveredFromDamage());
+        }
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(dir.Asides().size(), 1u);
+        EXPECT_EQ(fs::file_size(dir.Asides()[0]), size);
+        EXPECT_EQ(ReadText(dir.Asides()[0].string() + "-wal"), log);
+    }
+}
+
+// Keeps the working folder and goes back to it.
+class InFolder {
+public:
+    explicit InFolder(const fs::path& dir) : was_(fs::current_path()) { fs::current_path(dir); }
+    ~InFolder() { fs::current_path(was_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    fs::path was_;
+};
+
+// A name SQLite would read as a URI ("file:...?...") names a file: the store of another folder
+// is never opened through it.
+TEST(SqlitePrefStore, ANameLikeAUriIsAFileName) {
+    TempDir dir;
+    std::string other = dir.File("other.sqlite");
+    { engine::SqlitePrefStore(other).Set("best", "320"); }
+    InFolder in(dir.path);
+    std::string uri = "file:" + other + "?x=/prefs.sqlite";
+    {
+        engine::SqlitePrefStore s(uri);
+        EXPECT_FALSE(s.Has("best"));
+        s.Set("best", "80");
+    }
+    EXPECT_EQ(engine::SqlitePrefStore(other).Get("best", ""), "320");
+    EXPECT_TRUE(fs::is_regular_file(dir.path / uri));
+}
+
+// The disk refuses what the store needs: read-only, or too full for the log's index. What is
+// stored is read all the same, and the store says whether what is set now is kept.
+TEST(SqlitePrefStore, AFullOrReadOnlyDiskStillReadsTheStore) {
+    struct Case {
+        const char* what;
+        size_t free;  // bytes left free on the disk, or 0 for a read-only disk
+        bool keeps;   // whether a new value is kept
+    };
+    const Case cases[] = {
+        {"a read-only disk", 0, false},
+        {"16 KiB free: no room for the log's index", 16 * 1024, false},
+        {"64 KiB free: room for a short log", 64 * 1024, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        test::SmallDisk disk((dir.path / "disk").string(), 512 * 1024);
+        if (!disk.Mounted()) {
+            GTEST_SKIP() << "no mount namespace for a small disk";
+        }
+        std::string file = disk.Folder() + "/prefs.sqlite";
+        {
+            engine::SqlitePrefStore s(file);
+            s.Set({{"key_useInfo", std::string(6000, 'u')}, {"best", "320"}});
+        }
+        if (c.free == 0) {
+            ASSERT_TRUE(disk.MakeReadOnly());
+        } else {
+            disk.LeaveFree(c.free);
+        }
+        testing::internal::CaptureStderr();
+        {
+            engine::SqlitePrefStore s(file);
+            EXPECT_EQ(s.Get("best", ""), "320");
+            EXPECT_EQ(s.Get("key_useInfo", "").size(), 6000u);
+            for (int i = 1; i <= 40; ++i) {
+                s.Set({{"key_useInfo", std::string(6000, static_cast<char>('a' + i % 26))},
+                       {"best", std::to_string(320 + i)}});
+            }
+            EXPECT_EQ(s.KeepsChanges(), c.keeps);
+            EXPECT_EQ(s.Get("best", ""), "360");
+        }
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(engine::SqlitePrefStore(file).Get("best", ""), c.keeps ? "360" : "320") << err;
+        // When it fails, and at the end what was not kept.
+        EXPECT_LE(test::Count(err, "merrow: "), 2u) << err;
+    }
 }
 
 TEST(SqlitePrefStore, AFailedWriteReportsItsOwnError) {

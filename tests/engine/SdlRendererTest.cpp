@@ -205,6 +205,73 @@ TEST(SdlRenderer, APictureFromThePictureCacheDrawsAsRasterised) {
     fs::remove_all(folder, ec);
 }
 
+// The work of a picture is bounded: a file past the size limit is not read (and said once);
+// the same picture within it is drawn.
+TEST(SdlRenderer, APictureFileTooLargeIsNotRead) {
+    engine::sdl::SdlSystem sdl(false);
+    ASSERT_TRUE(sdl.Ok());
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("merrow-huge-" + std::to_string(getpid()) + "-" +
+                                                 std::to_string(std::random_device{}()));
+    fs::create_directories(root / "themes");
+    std::string theme;
+    {
+        std::ifstream in(std::string(MERROW_SOURCE_ASSETS) + "/themes/theme1.svg");
+        theme.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The same picture with a comment that makes its file larger than the limit.
+    std::string padding =
+        "<!--" + std::string(engine::sdl::SdlRenderer::kMaxPictureBytes, ' ') + "-->";
+    std::ofstream(root / "themes/padded.svg")
+        << theme.substr(0, theme.rfind("</svg>")) << padding << "</svg>\n";
+
+    engine::Log log;
+    std::vector<std::string> said;
+    log.SetSink([&](std::string_view line) { said.emplace_back(line); });
+    engine::Resources resources;
+    resources.SetAssetRoots({root.string(), MERROW_SOURCE_ASSETS});
+    struct Case {
+        const char* path;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"themes/padded.svg", false},
+        {"themes/theme1.svg", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        said.clear();
+        auto r = engine::sdl::SdlRenderer::Offscreen(kSize, kSize, log, resources);
+        ASSERT_TRUE(r);
+        engine::Image image;
+        image.sprite = Sprite::Svg(c.path);
+        image.preserveAspect = false;
+        engine::Quad quad;
+        quad.center = {kSize * 0.5f, kSize * 0.5f};
+        quad.size = {static_cast<float>(kSize), static_cast<float>(kSize)};
+        r->Begin(engine::Color::FromHex(kClear));
+        r->DrawImage(image, quad);
+        SurfacePtr frame = r->ReadFrame();
+        ASSERT_TRUE(frame);
+        uint32_t middle = 0;
+        SDL_LockSurface(frame.get());
+        SDL_PixelFormat* f = frame->format;
+        uint32_t px = *reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) +
+                                                   (kSize / 2) * frame->pitch + (kSize / 2) * 4);
+        uint8_t rr, gg, bb;
+        SDL_GetRGB(px, f, &rr, &gg, &bb);
+        SDL_UnlockSurface(frame.get());
+        middle = (uint32_t{rr} << 16) | (uint32_t{gg} << 8) | bb;
+        EXPECT_EQ(middle != kClear, c.drawn) << std::hex << middle;
+        ASSERT_EQ(said.size(), c.drawn ? 0u : 1u);
+        if (!c.drawn) {
+            EXPECT_NE(said[0].find("is larger than 4 MiB"), std::string::npos) << said[0];
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
 TEST(SdlRenderer, TheFirstLabelLoadsTheFontsItself) {
     engine::sdl::SdlSystem sdl(false);
     ASSERT_TRUE(sdl.Ok());

@@ -36,8 +36,11 @@ std::unique_ptr<test::GameWorld> StartGame(test::WorldConfig config = {}) {
     return w;
 }
 
-TEST(HelpCooldown, GrowsFrom31To41To60OnTheRecordsClock) {
-    auto w = StartGame();
+// On today's clock, and across the moment the seconds since 1970 pass 32 bits.
+class HelpCooldown : public testing::TestWithParam<const char*> {};
+
+TEST_P(HelpCooldown, GrowsFrom31To41To60OnTheRecordsClock) {
+    auto w = StartGame({.clock = GetParam()});
     GameUser& user = GameUser::Instance();
     for (int wait : {31, 41, 60, 60}) {
         // While the cool-down runs the help button is ignored.
@@ -54,6 +57,9 @@ TEST(HelpCooldown, GrowsFrom31To41To60OnTheRecordsClock) {
     EXPECT_NE(stored.find("\"lastTipTimes\":4"), std::string::npos);
     EXPECT_EQ(stored.find("\"lastGames\":[]"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Clocks, HelpCooldown,
+                         testing::Values("2026-11-10T10:00:00", "2038-01-19T03:13:00"));
 
 // The host messages of one code, in order.
 std::vector<std::string> Payloads(test::GameWorld& w, const std::string& bridge, int code) {

@@ -73,6 +73,39 @@ INSTANTIATE_TEST_SUITE_P(Languages, ScreenLayout, testing::ValuesIn(test::Langua
                              return info.param.folder;
                          });
 
+// The rows written through libpng, in functions of their own: libpng reports an error by a
+// long jump back to the setjmp, and a local changed after it would be lost (GCC's -Wclobbered).
+void WritePngRows(png_structp png, png_infop info, FILE* f, const std::vector<uint32_t>& argb,
+                  int width, int height) {
+    png_init_io(png, f);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, 0, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t p = argb[static_cast<size_t>(y) * width + x];
+            row[static_cast<size_t>(x) * 3] = static_cast<png_byte>(p >> 16);
+            row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(p >> 8);
+            row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(p);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+}
+
+bool EncodePng(png_structp png, png_infop info, FILE* f, const std::vector<uint32_t>& argb,
+               int width, int height) {
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        return false;
+    }
+    WritePngRows(png, info, f, argb, width, height);
+    return true;
+}
+
 // The frame as a PNG, compressed lightly: two thousand pictures are written in one test, and
 // the default compression would take most of its time.
 bool WriteFrame(test::GameWorld& w, const std::string& path) {
@@ -88,27 +121,7 @@ bool WriteFrame(test::GameWorld& w, const std::string& path) {
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && setjmp(png_jmpbuf(png)) == 0;
-    if (ok) {
-        png_init_io(png, f);
-        png_set_compression_level(png, 1);
-        png_set_filter(png, 0, PNG_FILTER_SUB);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                     8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<png_byte> row(static_cast<size_t>(width) * 3);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                uint32_t p = argb[static_cast<size_t>(y) * width + x];
-                row[static_cast<size_t>(x) * 3] = static_cast<png_byte>(p >> 16);
-                row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(p >> 8);
-                row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(p);
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-    }
+    bool ok = png && info && EncodePng(png, info, f, argb, width, height);
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
     return ok;

@@ -38,8 +38,8 @@ TEST_F(UtilsTest, TheWritablePathDependsOnThePlatform) {
 TEST_F(UtilsTest, SecondsTickOnTheWholeSecond) {
     int64_t noon = engine::Clock::FromCivil(2026, 12, 20, 12, 0, 0);
     E().clock.SetFixed(noon + 999000);
-    int32_t before = utils::CurrentSeconds();
-    EXPECT_EQ(before, static_cast<int32_t>(noon / 1000000));
+    int64_t before = utils::CurrentSeconds();
+    EXPECT_EQ(before, noon / 1000000);
     E().clock.Advance(0.001);
     EXPECT_EQ(utils::CurrentSeconds(), before + 1);
 }

@@ -238,6 +238,15 @@ std::string SdlRenderer::SvgFile(const Sprite& sprite) {
     if (path.empty()) {
         log_.WarnOnce("svg" + sprite.path, "merrow: missing picture " + sprite.path +
                                                " (looked for it in the assets folders)");
+        return path;
+    }
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > kMaxPictureBytes && !ec) {
+        log_.WarnOnce("svgsize" + sprite.path,
+                      "merrow: the picture " + sprite.path + " is larger than " +
+                          std::to_string(kMaxPictureBytes / (1024 * 1024)) +
+                          " MiB; it is not drawn");
+        return {};
     }
     return path;
 }
@@ -365,7 +374,9 @@ std::shared_ptr<SdlRenderer::CachedTexture> SdlRenderer::Texture(const Sprite& s
     } else {
         surface = RasterJob(sprite, width, height, argb)();
     }
-    if (!surface && sprite.kind == Sprite::Kind::Svg && !resources_.Resolve(sprite.path).empty()) {
+    std::error_code ec;
+    if (!surface && sprite.kind == Sprite::Kind::Svg && !resources_.Resolve(sprite.path).empty() &&
+        std::filesystem::file_size(resources_.Resolve(sprite.path), ec) <= kMaxPictureBytes) {
         log_.WarnOnce("svgload" + sprite.path, "merrow: cannot read the picture " + sprite.path);
     }
     return Store(key, std::move(surface));

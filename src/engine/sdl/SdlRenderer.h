@@ -81,6 +81,9 @@ public:
     // rasteriser is slow (the browser's wasm), a full-window background at a phone's pixel
     // density would otherwise hold up the first frame.
     void SetPictureRasterLimit(int64_t pixels) { pictureRasterLimit_ = pixels; }
+    // A picture file larger than this is not read (the largest of ours is a few tens of KiB):
+    // rasterising one takes as long as its file is large.
+    static constexpr uintmax_t kMaxPictureBytes = 4 * 1024 * 1024;
     // Counters for benchmarks and tests.
     int64_t LabelRenders() const { return labelRenders_; }
     int64_t TexturesMade() const { return texturesMade_; }
