@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Board.h"
 #include "core/Game.h"
-#include "pieces/Dot.h"
 
 namespace bench {
 
@@ -17,8 +17,8 @@ template <typename Cell>
 class LongestChain {
 public:
     LongestChain(const Game& g, size_t longest, int budget)
-        : g_(g), longest_(longest), budget_(budget) {
-        used_.assign(static_cast<size_t>(g.cellSizeX * g.cellSizeY), 0);
+        : b_(g.board), longest_(longest), budget_(budget) {
+        used_.assign(static_cast<size_t>(b_.Cells()), 0);
         path_.reserve(used_.size());
         best_.reserve(used_.size());
     }
@@ -27,10 +27,10 @@ public:
     const std::vector<Cell>& Find() {
         best_.clear();
         left_ = budget_;
-        for (int x = 0; x < g_.cellSizeX; ++x) {
-            for (int y = 0; y < g_.cellSizeY; ++y) {
-                if (const Dot* d = g_.DotAt(x, y)) {
-                    Visit(x, y, d->numberLevel, d->numberLevel);
+        for (int x = 0; x < b_.Cols(); ++x) {
+            for (int y = 0; y < b_.Rows(); ++y) {
+                if (b_.Level(x, y) != Board::kEmpty) {
+                    Visit(x, y);
                 }
             }
         }
@@ -41,8 +41,8 @@ public:
     }
 
 private:
-    void Visit(int x, int y, int nowLv, int maxLv) {
-        uint8_t& used = used_[static_cast<size_t>(x * g_.cellSizeY + y)];
+    void Visit(int x, int y) {
+        uint8_t& used = used_[static_cast<size_t>(b_.Cell(x, y))];
         used = 1;
         path_.push_back({x, y});
         if (path_.size() > best_.size()) {
@@ -50,20 +50,18 @@ private:
         }
         for (int k = 0; k < 6 && path_.size() < longest_ && --left_ > 0; ++k) {
             int nx, ny;
-            if (!g_.Neighbour(x, y, k, nx, ny) ||
-                used_[static_cast<size_t>(nx * g_.cellSizeY + ny)]) {
+            if (!b_.Neighbour(x, y, k, nx, ny) || used_[static_cast<size_t>(b_.Cell(nx, ny))]) {
                 continue;
             }
-            const Dot* d = g_.DotAt(nx, ny);
-            if (d && (d->numberLevel == nowLv || d->numberLevel == maxLv)) {
-                Visit(nx, ny, d->numberLevel, d->numberLevel + 1);
+            if (Board::Links(b_.Level(x, y), path_.size(), b_.Level(nx, ny))) {
+                Visit(nx, ny);
             }
         }
         path_.pop_back();
         used = 0;
     }
 
-    const Game& g_;
+    const Board& b_;
     size_t longest_;
     int budget_;
     int left_ = 0;

@@ -119,12 +119,7 @@ engine::Vec2 Game::CellCenter(int x, int y) const {
 }
 
 bool Game::Neighbour(int x, int y, int k, int& nx, int& ny) const {
-    int dx = CheckArrow[k][0];
-    int dy = CheckArrow[k][1];
-    nx = x + dx;
-    // Odd columns stand half a row higher, so a sideways step from one lands a row up.
-    ny = (x % 2 != 0 && dx != 0) ? y + dy + 1 : y + dy;
-    return nx >= 0 && nx < cellSizeX && ny >= 0 && ny < cellSizeY;
+    return Board::Neighbour(cellSizeX, cellSizeY, x, y, k, nx, ny);
 }
 
 Dot* Game::PointToCell(engine::Vec2 p, int& x, int& y) const {
@@ -156,26 +151,9 @@ Dot* Game::DotAt(int x, int y) const {
     return dots[x][y];
 }
 
-bool Game::HasMove() const {
-    for (int x = 0; x < cellSizeX; ++x) {
-        for (int y = 0; y < cellSizeY; ++y) {
-            const Dot* d = DotAt(x, y);
-            if (!d) {
-                continue;
-            }
-            for (int k = 0; k < 6; ++k) {
-                int nx, ny;
-                if (!Neighbour(x, y, k, nx, ny)) {
-                    continue;
-                }
-                const Dot* n = DotAt(nx, ny);
-                if (n && n->numberLevel == d->numberLevel) {
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
+void Game::TakeDot(int x, int y) {
+    dots[x][y] = nullptr;
+    board.SetLevel(x, y, Board::kEmpty);
 }
 
 void Game::ClearUndo() {

@@ -1,13 +1,15 @@
 #pragma once
-// The puzzle: the hexagonal board of dots and its geometry, the fill with falling dots and the
-// piece pools, the link gesture and the merge, the end of a game and the revive, the three
-// helps, and the guided first game. One instance sits on the board's scene object next to the
-// touch tracker and publishes itself as Game::main.
+// The puzzle on the screen: the board's geometry, the dots (one scene piece per cell of the
+// board model) and their pools, the link gesture, and the animation of each change the board
+// model makes (fill, merge, end, revive, the three helps, the guided first game). The rules
+// themselves are the board model's (core/Board.h); a dot only shows its cell. One instance sits
+// on the board's scene object next to the touch tracker and publishes itself as Game::main.
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "core/Board.h"
 #include "engine/CallbackList.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -27,41 +29,14 @@ public:
     enum class PLAYSTATUS : int32_t { NONE = 0, RUN = 1, STOP = 2 };
     enum class TIPSTATUS : int32_t { NONE = 0, LIGHT = 1, REMOVE = 2 };
 
-    // One dot as it was before a move, kept for the undo help.
-    struct SimpleDot {
-        int32_t numberLevel = 0;
-        engine::Vec2 mPos{0, 0};
-        SimpleDot() = default;
-        SimpleDot(int32_t newNumberLevel, engine::Vec2 newPos)
-            : numberLevel(newNumberLevel), mPos(newPos) {}
-    };
-    // The dots a move removed, or none; the storage is kept between moves.
-    class SimpleDotList {
-    public:
-        bool IsSet() const { return set_; }
-        explicit operator bool() const { return set_; }
-        void Reset() {
-            set_ = false;
-            items_.clear();
-        }
-        void SetEmpty() {
-            set_ = true;
-            items_.clear();
-        }
-        void Add(const SimpleDot& d) { items_.push_back(d); }
-        const std::vector<SimpleDot>& Items() const { return items_; }
-        size_t Count() const { return items_.size(); }
-
-    private:
-        bool set_ = false;
-        std::vector<SimpleDot> items_;
-    };
+    using SimpleDot = Board::SimpleDot;
+    using SimpleDotList = Board::SimpleDotList;
 
     using OnInvokeUpdate = engine::CallbackList<float>;
 
     static Game* main;
-    // The highest level whose value a 64-bit count holds; a level above it is not believed.
-    static constexpr int32_t kMaxLevel = 61;
+    static constexpr int32_t kMaxLevel = Board::kMaxLevel;
+    static constexpr const auto& CheckArrow = Board::CheckArrow;
 
     OnInvokeUpdate onInvokeUnscaleUpdate;
     OnInvokeUpdate onInvokeScaleUpdate;
@@ -84,7 +59,10 @@ public:
     int32_t nowMaxLv = 0;
     int32_t nowLinkLv = -1;
     int32_t maxLinkLv = -1;
-    // dots[x][y]; empty until the first game starts.
+    // The levels and the rules; every change of the board goes through it first.
+    Board board;
+    // dots[x][y], the piece that shows each cell of the board; empty until the first game
+    // starts.
     std::vector<std::vector<Dot*>> dots;
     std::vector<Line*> linkLines;
     engine::RingQueue<Dot*> cacheDots;
@@ -97,8 +75,6 @@ public:
     SimpleDotList undoDotList;
     std::optional<SimpleDot> undoDotTarget;
     int64_t undoScore = 0;
-    static constexpr int32_t CheckArrow[6][2] = {{0, 1},  {1, 0},   {1, -1},
-                                                 {0, -1}, {-1, -1}, {-1, 0}};
 
     // Lifecycle.
     void GameInit();
@@ -107,6 +83,8 @@ public:
     Line* NewLine(Dot* lDot);
     void RecycleDot(Dot* dot) override;
     void RecycleLine(Line* line) override;
+    // Empties cell (x, y) of the board and of the pieces; the dot itself is the caller's.
+    void TakeDot(int x, int y);
     void GameClear(bool isRemove);
     void ClearLine(bool isRemove, int maxNum);
     // The frame update (also run once by GameInit).
@@ -145,7 +123,7 @@ public:
     // The board's rectangle (the object that carries this component).
     engine::SceneObject& BoardRect() const { return Object(); }
     // Whether some dot has a neighbour of its own level: the search of the end check.
-    bool HasMove() const;
+    bool HasMove() const { return board.HasMove(); }
     // The dot in cell (x, y), or null for an empty cell or one off the board.
     Dot* DotAt(int x, int y) const;
 
@@ -184,7 +162,11 @@ private:
     // Cancels a closing wave's pending finish, for a board that has changed since its check.
     void CancelFinish();
 
-    // Scratch storage of the revive and the highlight, kept between uses.
+    // Scratch storage of the board's steps, kept between uses.
     std::vector<Dot*> sortDots_;
+    std::vector<int> reviveFrom_;
     std::vector<uint8_t> lightMarks_;
+    std::vector<Board::FillStep> fillSteps_;
+    std::vector<Board::UndoStep> undoSteps_;
+    Chain chain_;
 };

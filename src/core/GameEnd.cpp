@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "core/Game.h"
 #include "core/GameServices.h"
 #include "engine/Engine.h"
@@ -49,25 +47,18 @@ void Game::Revive() {
     ClearUndo();
     // A chain left from before the end would point at dots that are about to move.
     ClearLine(false, -1);
+    // The pieces follow their levels to the cells the board gives them.
     sortDots_.clear();
     for (int x = 0; x < cellSizeX; ++x) {
         for (int y = 0; y < cellSizeY; ++y) {
-            if (Dot* dot = DotAt(x, y)) {
-                sortDots_.push_back(dot);
-            }
+            sortDots_.push_back(DotAt(x, y));
         }
     }
-    // Highest level first.
-    std::sort(sortDots_.begin(), sortDots_.end(),
-              [](const Dot* a, const Dot* b) { return a->numberLevel > b->numberLevel; });
-    // A serpentine from the bottom row up, so that neighbours in the order are neighbours on
-    // the board.
-    size_t count = sortDots_.size();
-    for (int y = 0; y < cellSizeY; ++y) {
-        for (int x = 0; x < cellSizeX; ++x) {
-            size_t index = static_cast<size_t>(y * cellSizeX) +
-                           static_cast<size_t>(y % 2 == 0 ? x : cellSizeX - 1 - x);
-            Dot* dot = index < count ? sortDots_[index] : nullptr;
+    board.Revive(reviveFrom_);
+    for (int x = 0; x < cellSizeX; ++x) {
+        for (int y = 0; y < cellSizeY; ++y) {
+            int from = reviveFrom_[static_cast<size_t>(board.Cell(x, y))];
+            Dot* dot = from >= 0 ? sortDots_[static_cast<size_t>(from)] : nullptr;
             dots[x][y] = dot;
             if (dot) {
                 dot->mPos = {static_cast<float>(x), static_cast<float>(y)};

@@ -33,6 +33,7 @@ void Game::GuideFill() {
         // The guide's dots appear in place instead of dropping in.
         Dot* dot = NewDot(level, x, y, CellCenter(x, y));
         dots[x][y] = dot;
+        board.SetLevel(x, y, level);
         guideDot.push_back(dot);
     };
     switch (step) {
@@ -73,7 +74,7 @@ void Game::GuideDotClear() {
         int x = dot->CellX();
         int y = dot->CellY();
         if (DotAt(x, y)) {
-            dots[x][y] = nullptr;
+            TakeDot(x, y);
         }
         dot->Clear(false);
     }

@@ -18,30 +18,12 @@ constexpr float kUndoColumnStep = 0.1f;
 
 void Game::TipLight() {
     tipStatus = TIPSTATUS::LIGHT;
-    std::fill(lightMarks_.begin(), lightMarks_.end(), 0);
-    auto mark = [this](int x, int y, Dot* dot) {
-        uint8_t& m = lightMarks_[static_cast<size_t>(x * cellSizeY + y)];
-        if (!m) {
-            m = 1;
-            dot->PlayTipScale(0, true, 1.12f);
-        }
-    };
+    board.MarkMovable(lightMarks_);
     for (int x = 0; x < cellSizeX; ++x) {
         for (int y = 0; y < cellSizeY; ++y) {
             Dot* dot = DotAt(x, y);
-            if (!dot || lightMarks_[static_cast<size_t>(x * cellSizeY + y)]) {
-                continue;
-            }
-            for (int k = 0; k < 6; ++k) {
-                int nx, ny;
-                if (!Neighbour(x, y, k, nx, ny)) {
-                    continue;
-                }
-                Dot* other = DotAt(nx, ny);
-                if (other && other->numberLevel == dot->numberLevel) {
-                    mark(x, y, dot);
-                    mark(nx, ny, other);
-                }
+            if (dot && lightMarks_[static_cast<size_t>(board.Cell(x, y))]) {
+                dot->PlayTipScale(0, true, 1.12f);
             }
         }
     }
@@ -89,7 +71,7 @@ void Game::RemoveTap(engine::Vec2 pos) {
     holdTouchTim = 0.2f;
     ClearTipStatus();
     dot->PlayGoneScale(0);
-    dots[x][y] = nullptr;
+    TakeDot(x, y);
     FillDots(false);
     if (screen) {
         screen->FinishRemove();
@@ -102,64 +84,42 @@ void Game::TipUndo() {
     }
     // The board changes under any chain still drawn.
     ClearLine(false, -1);
-    const auto& entries = undoDotList.Items();
-    if (!entries.empty()) {
-        float wait = 0;
-        for (int x = 0; x < cellSizeX; ++x) {
-            bool changed = false;
-            for (int y = 0; y < cellSizeY; ++y) {
-                engine::Vec2 cell{static_cast<float>(x), static_cast<float>(y)};
-                if (undoDotTarget && undoDotTarget->mPos == cell) {
-                    if (Dot* dot = DotAt(x, y)) {
-                        dot->UpdateNumLevel(undoDotTarget->numberLevel);
-                    }
-                    changed = true;
-                    continue;
-                }
-                const SimpleDot* entry = nullptr;
-                for (const SimpleDot& e : entries) {
-                    if (e.mPos == cell) {
-                        entry = &e;
-                        break;
-                    }
-                }
-                if (!entry) {
-                    continue;
-                }
-                // The column from this row up moves one row higher; its top dot leaves upwards.
-                int top = cellSizeY - 1;
-                if (Dot* out = dots[x][top]) {
-                    out->mPos.y = static_cast<float>(cellSizeY + 1);
-                    out->UpdatePos(wait, nullptr, true);
-                }
-                for (int r = top; r > y; --r) {
-                    Dot* moving = dots[x][r - 1];
-                    dots[x][r] = moving;
-                    if (moving) {
-                        moving->mPos.y = static_cast<float>(r);
-                        moving->UpdatePos(wait, nullptr, false);
-                    }
-                }
-                dots[x][y] = nullptr;
-                if (undoDotTarget) {
-                    // A merged dot comes back out of the dot it went into.
-                    engine::Vec2 from = CellCenter(static_cast<int>(undoDotTarget->mPos.x),
-                                                   static_cast<int>(undoDotTarget->mPos.y));
-                    Dot* dot = NewDot(entry->numberLevel, x, y, from);
-                    dot->LowSiblingIndex();
-                    dot->UpdatePos(wait, nullptr, false);
-                    dots[x][y] = dot;
-                } else {
-                    Dot* dot = NewDot(entry->numberLevel, x, y, CellCenter(x, y));
-                    dot->PlayBornScale(wait);
-                    dots[x][y] = dot;
-                }
-                changed = true;
-            }
-            if (changed) {
-                wait += kUndoColumnStep;
+    board.Undo(undoDotTarget, undoDotList, undoSteps_);
+    for (const Board::UndoStep& step : undoSteps_) {
+        int x = step.x;
+        int y = step.y;
+        if (!step.insert) {
+            dots[x][y]->UpdateNumLevel(step.level);
+            continue;
+        }
+        float wait = static_cast<float>(step.wave) * kUndoColumnStep;
+        // The column from this row up moves one row higher; its top dot leaves upwards.
+        int top = cellSizeY - 1;
+        if (Dot* out = dots[x][top]) {
+            out->mPos.y = static_cast<float>(cellSizeY + 1);
+            out->UpdatePos(wait, nullptr, true);
+        }
+        for (int r = top; r > y; --r) {
+            Dot* moving = dots[x][r - 1];
+            dots[x][r] = moving;
+            if (moving) {
+                moving->mPos.y = static_cast<float>(r);
+                moving->UpdatePos(wait, nullptr, false);
             }
         }
+        Dot* dot = nullptr;
+        if (undoDotTarget) {
+            // A merged dot comes back out of the dot it went into.
+            engine::Vec2 from = CellCenter(static_cast<int>(undoDotTarget->mPos.x),
+                                           static_cast<int>(undoDotTarget->mPos.y));
+            dot = NewDot(step.level, x, y, from);
+            dot->LowSiblingIndex();
+            dot->UpdatePos(wait, nullptr, false);
+        } else {
+            dot = NewDot(step.level, x, y, CellCenter(x, y));
+            dot->PlayBornScale(wait);
+        }
+        dots[x][y] = dot;
     }
     if (screen) {
         screen->AddScore(undoScore);

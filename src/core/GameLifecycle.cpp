@@ -9,14 +9,6 @@
 #include "pieces/Res.h"
 #include "services/GameUser.h"
 
-namespace {
-
-bool ValidLevel(int32_t level) {
-    return level >= 0 && level <= Game::kMaxLevel;
-}
-
-}  // namespace
-
 void Game::GameInit() {
     // A closing wave or a guide step still pending belongs to the game being replaced.
     CancelFinish();
@@ -35,6 +27,7 @@ void Game::GameInit() {
         sortDots_.reserve(static_cast<size_t>(cellSizeX * cellSizeY));
         lightMarks_.assign(static_cast<size_t>(cellSizeX * cellSizeY), 0);
     }
+    board.Resize(cellSizeX, cellSizeY);
     tipStatus = TIPSTATUS::NONE;
     ClearTipStatus();
     ClearUndo();
@@ -49,10 +42,9 @@ void Game::GameInit() {
 }
 
 int Game::NewDotLevel() {
-    int upper = cellSizeY + cellSizeX + GameServices::GameExtraLevel(screen) - 6;
-    upper = std::max(upper, 3);
-    upper = std::min(upper, nowMaxLv);
-    return engine::Engine::Current().random.Range(0, upper);
+    int32_t top =
+        Board::RefillTop(cellSizeX, cellSizeY, GameServices::GameExtraLevel(screen), nowMaxLv);
+    return engine::Engine::Current().random.Range(0, top);
 }
 
 void Game::FillDots(bool firstFill) {
@@ -60,41 +52,31 @@ void Game::FillDots(bool firstFill) {
         return;
     }
     const std::vector<int32_t>& saved = GameUser::Instance().lastGames;
-    int longest = 0;
-    for (int x = 0; x < cellSizeX; ++x) {
-        int moved = 0;
-        int born = 0;
-        for (int y = 0; y < cellSizeY; ++y) {
-            if (dots[x][y]) {
-                continue;
+    fillSteps_.clear();
+    int longest = board.Fill(
+        [&](int cell) {
+            int level = NewDotLevel();
+            size_t index = static_cast<size_t>(cell);
+            // A saved level outside what a dot can hold keeps the random draw instead.
+            if (firstFill && saved.size() > index && Board::ValidLevel(saved[index])) {
+                level = saved[index];
+                nowMaxLv = std::max(nowMaxLv, level);
             }
-            Dot* dot = nullptr;
-            for (int r = y + 1; r < cellSizeY; ++r) {
-                if (dots[x][r]) {
-                    dot = dots[x][r];
-                    dots[x][r] = nullptr;
-                    dots[x][y] = dot;
-                    dot->mPos.y = static_cast<float>(y);
-                    break;
-                }
-            }
-            if (!dot) {
-                int level = NewDotLevel();
-                size_t index = static_cast<size_t>(x * cellSizeY + y);
-                // A saved level outside what a dot can hold keeps the random draw instead.
-                if (firstFill && saved.size() > index && ValidLevel(saved[index])) {
-                    level = saved[index];
-                    nowMaxLv = std::max(nowMaxLv, level);
-                }
-                ++born;
-                // New dots drop in from above the board, one row apart.
-                dot = NewDot(level, x, y, CellCenter(x, cellSizeY + born));
-                dots[x][y] = dot;
-            }
-            dot->UpdatePos(static_cast<float>(moved) * 0.1f, nullptr, false);
-            ++moved;
+            return level;
+        },
+        &fillSteps_);
+    for (const Board::FillStep& step : fillSteps_) {
+        Dot* dot = nullptr;
+        if (step.from != Board::FillStep::kNew) {
+            dot = dots[step.x][step.from];
+            dots[step.x][step.from] = nullptr;
+            dot->mPos.y = static_cast<float>(step.y);
+        } else {
+            // New dots drop in from above the board, one row apart.
+            dot = NewDot(step.level, step.x, step.y, CellCenter(step.x, cellSizeY + step.born));
         }
-        longest = std::max(longest, moved);
+        dots[step.x][step.y] = dot;
+        dot->UpdatePos(static_cast<float>(step.order) * 0.1f, nullptr, false);
     }
     holdTouchTim += static_cast<float>(longest) * 0.1f + 0.12f;
 }
@@ -158,6 +140,7 @@ void Game::RecycleLine(Line* line) {
 
 void Game::GameClear(bool isRemove) {
     guideDot.clear();
+    board.Clear();
     for (auto& column : dots) {
         for (Dot*& cell : column) {
             if (cell) {
@@ -185,8 +168,9 @@ void Game::SetBoardLevels(const std::vector<int32_t>& levels) {
         for (int y = 0; y < cellSizeY; ++y) {
             size_t index = static_cast<size_t>(x * cellSizeY + y);
             Dot* dot = DotAt(x, y);
-            if (dot && index < levels.size() && ValidLevel(levels[index])) {
+            if (dot && index < levels.size() && Board::ValidLevel(levels[index])) {
                 dot->UpdateNumLevel(levels[index]);
+                board.SetLevel(x, y, levels[index]);
                 nowMaxLv = std::max(nowMaxLv, levels[index]);
             }
         }

@@ -20,10 +20,6 @@ namespace {
 constexpr float kCatchShare = 0.2f;
 constexpr int kChainNotes = 14;
 
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-    return b > INT64_MAX - a ? INT64_MAX : a + b;
-}
-
 // Plays chain note `note` (1 to 14): "p1" to "p14".
 void PlayNote(int note) {
     char name[16];
@@ -103,27 +99,20 @@ void Game::HoldTouch(engine::Vec2 pos) {
                 link->linkDots.erase(link->linkDots.begin() + 1);
             }
             nowLinkLv = link->numberLevel;
-            maxLinkLv = linkLines.size() > 1 ? nowLinkLv + 1 : nowLinkLv;
+            maxLinkLv = Board::OtherLevel(nowLinkLv, linkLines.size());
             PlayChainSound();
             shortened = true;
             break;
         }
         Dot* last = ChainDot(linkLines.size() - 1);
         if (!shortened && last && dot != last &&
-            (dot->numberLevel == nowLinkLv || dot->numberLevel == maxLinkLv)) {
-            int lx = last->CellX();
-            int ly = last->CellY();
-            bool touching = false;
-            for (int k = 0; k < 6 && !touching; ++k) {
-                int nx, ny;
-                touching = Neighbour(lx, ly, k, nx, ny) && nx == x && ny == y;
-            }
-            if (touching) {
+            Board::Links(nowLinkLv, linkLines.size(), dot->numberLevel)) {
+            if (board.Touching(board.Cell(last->CellX(), last->CellY()), board.Cell(x, y))) {
                 dot->PlayWave(0);
                 linkLines.back()->linkDots.push_back(&dot->Object());
                 linkLines.push_back(NewLine(dot));
                 nowLinkLv = dot->numberLevel;
-                maxLinkLv = dot->numberLevel + 1;
+                maxLinkLv = Board::OtherLevel(nowLinkLv, linkLines.size());
                 PlayChainSound();
             }
         }
@@ -150,8 +139,12 @@ void Game::Merge() {
         undoDotTarget = SimpleDot(target->numberLevel, target->mPos);
         undoDotList.SetEmpty();
     }
-    int64_t sum = target->number;
     GameServices::PlayEffect(Res::SFX_PAGE_FLIP);
+    chain_.clear();
+    for (size_t i = 0; i < count; ++i) {
+        const Dot* dot = ChainDot(i);
+        chain_.push_back(board.Cell(dot->CellX(), dot->CellY()));
+    }
     for (size_t i = 0; i + 1 < count; ++i) {
         Dot* dot = ChainDot(i);
         if (!isGuide) {
@@ -160,11 +153,10 @@ void Game::Merge() {
         dots[static_cast<size_t>(dot->CellX())][static_cast<size_t>(dot->CellY())] = nullptr;
         dot->mPos = target->mPos;
         dot->UpdatePos(0, &target->Object(), false);
-        // Saturating, so that even two dots of the highest level merge into a value that fits.
-        sum = SaturatingAdd(sum, dot->number);
     }
-    // The largest power of two not above the sum, as a level: floor(log2 sum) - 1.
-    int level = static_cast<int>(std::bit_width(static_cast<uint64_t>(sum))) - 2;
+    Board::MergeResult merged = board.Merge(chain_);
+    int64_t sum = merged.points;
+    int level = merged.level;
     target->UpdateNumLevel(level);
     if (level > nowMaxLv) {
         nowMaxLv = level;

@@ -49,21 +49,12 @@ bool CaptureBoard(std::vector<int32_t>& levels, int64_t& score, float& time) {
     }
     // A board with an empty cell (never the case when the callers run) cannot be captured; the
     // record and the last good save are kept as they are rather than half overwritten.
-    for (int x = 0; x < game->cellSizeX; ++x) {
-        for (int y = 0; y < game->cellSizeY; ++y) {
-            if (!game->DotAt(x, y)) {
-                return false;
-            }
-        }
+    if (!game->board.Full()) {
+        return false;
     }
-    levels.clear();
     score = ui->gamePanel->targetScore;
     time = ui->gamePanel->costTim;
-    for (int x = 0; x < game->cellSizeX; ++x) {
-        for (int y = 0; y < game->cellSizeY; ++y) {
-            levels.push_back(game->DotAt(x, y)->numberLevel);
-        }
-    }
+    levels.assign(game->board.Levels().begin(), game->board.Levels().end());
     return true;
 }
 

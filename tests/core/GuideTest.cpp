@@ -8,11 +8,11 @@
 
 namespace {
 
-using Board = std::map<std::pair<int, int>, int32_t>;
+using DotMap = std::map<std::pair<int, int>, int32_t>;
 
 // The dots on the board, by cell.
-Board Dots(const BoardWorld& w) {
-    Board out;
+DotMap Dots(const BoardWorld& w) {
+    DotMap out;
     for (int x = 0; x < w.game->cellSizeX; ++x) {
         for (int y = 0; y < w.game->cellSizeY; ++y) {
             if (const Dot* d = w.At({x, y})) {
@@ -38,7 +38,7 @@ bool Played(const BoardWorld& w, const char* name) {
 
 TEST(Guide, FourStepsToTheFirstRealGame) {
     struct Step {
-        Board board;
+        DotMap board;
         std::vector<Cell> path;
     };
     const Step steps[] = {
@@ -78,7 +78,7 @@ TEST(Guide, FourStepsToTheFirstRealGame) {
     EXPECT_TRUE(Played(w, "pageflip_more"));
     EXPECT_FALSE(w.hand->ActiveSelf());
     ASSERT_TRUE(w.Settle());
-    Board full = Dots(w);
+    DotMap full = Dots(w);
     EXPECT_EQ(full.size(), 42u);
     EXPECT_EQ(full[std::pair(6, 0)], 3);  // the 16 fell to the bottom of its column
     for (auto [cell, level] : full) {
@@ -111,9 +111,9 @@ TEST(Guide, BoardsFitTheWidth) {
         CheckedBoard w0(Guided(0, c.cellHeight));
         ASSERT_EQ(w0.game->cellSizeX, c.columns);
         int b = w0.game->cellSizeY / 2;
-        EXPECT_EQ(Dots(w0), (Board{{{c.firstColumn, b + 1}, 0}, {{c.firstColumn, b}, 0}}));
+        EXPECT_EQ(Dots(w0), (DotMap{{{c.firstColumn, b + 1}, 0}, {{c.firstColumn, b}, 0}}));
         CheckedBoard w2(Guided(2, c.cellHeight));
-        Board four;
+        DotMap four;
         for (int i = 0; i < 4; ++i) {
             four[{c.fourFrom + i, b}] = 0;
         }

@@ -217,11 +217,7 @@ TEST(Helps, UndoDuringTheClosingWaveBringsTheMoveBack) {
     ASSERT_TRUE(w.Settle());
     // Whatever the refill brought, the board is now without a move and its end is pending.
     std::vector<int32_t> distinct = w.DistinctLevels();
-    for (int x = 0; x < g.cellSizeX; ++x) {
-        for (int y = 0; y < g.cellSizeY; ++y) {
-            w.At({x, y})->UpdateNumLevel(distinct[w.Index({x, y})]);
-        }
-    }
+    w.Relevel(distinct);
     g.CheckEnd(false);
     ASSERT_TRUE(w.engine.scheduler.IsInvoking(&g, "GameFinish"));
     g.TipUndo();
@@ -252,11 +248,7 @@ TEST(Helps, UndoOfARemovalThatLeavesNoMoveEndsTheGame) {
         for (int32_t l = 0; l < 5; ++l) {
             distinct[w.Index(low[l])] = l;
         }
-        for (int x = 0; x < g.cellSizeX; ++x) {
-            for (int y = 0; y < g.cellSizeY; ++y) {
-                w.At({x, y})->UpdateNumLevel(distinct[w.Index({x, y})]);
-            }
-        }
+        w.Relevel(distinct);
         ASSERT_FALSE(g.HasMove());
         g.CheckEnd(false);
         ASSERT_TRUE(w.engine.scheduler.IsInvoking(&g, "GameFinish"));

@@ -134,9 +134,9 @@ TEST(Lifecycle, RangeOfNewLevels) {
         g.nowMaxLv = c.nowMaxLv;
         int lowest = 99, highest = -1;
         for (int round = 0; round < 100; ++round) {
-            for (Dot*& cell : g.dots[0]) {
-                cell->Clear(false);
-                cell = nullptr;
+            for (int y = 0; y < g.cellSizeY; ++y) {
+                g.dots[0][static_cast<size_t>(y)]->Clear(false);
+                g.TakeDot(0, y);
             }
             g.FillDots(false);
             for (const Dot* d : g.dots[0]) {
@@ -186,7 +186,7 @@ TEST(Lifecycle, PoolsQueueAPieceOnce) {
     ASSERT_TRUE(w.Settle());
     Game& g = *w.game;
     Dot* dot = g.dots[2][2];
-    g.dots[2][2] = nullptr;
+    g.TakeDot(2, 2);
     size_t before = g.cacheDots.size();
     dot->Clear(false);
     dot->Clear(false);
@@ -203,7 +203,7 @@ TEST(Lifecycle, PoolsQueueAPieceOnce) {
     // A dot that is shrinking away when the board is cleared reaches the pool twice.
     Dot* shrinking = g.dots[4][4];
     shrinking->PlayGoneScale(0);
-    g.dots[4][4] = nullptr;
+    g.TakeDot(4, 4);
     g.FillDots(false);
     w.Frames(3);
     g.GameInit();

@@ -307,11 +307,10 @@ TEST_F(SavedGameTest, ABoardWithAnEmptyCellKeepsTheLastGoodSave) {
     r.guideStep = 4;
     r.SaveLastGameData();
     std::string saved = StoredRecord();
-    Dot* taken = world.game->dots[2][3];
-    world.game->dots[2][3] = nullptr;
+    world.game->board.SetLevel(2, 3, Board::kEmpty);
     world.panel->targetScore = 9999;
     r.SaveLastGameData();
-    world.game->dots[2][3] = taken;
+    world.game->board.SetLevel(2, 3, levels[15]);
     EXPECT_EQ(r.lastGames, levels);
     EXPECT_EQ(r.lastRecord, 4321);
     EXPECT_EQ(StoredRecord(), saved);

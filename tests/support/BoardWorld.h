@@ -96,6 +96,20 @@ inline std::string CheckBoardPieces(const Game& g, const engine::Engine& engine)
             }
         }
     }
+    // The pieces show the board model's levels, an empty cell where the model has none.
+    if (g.board.Cols() == g.cellSizeX && g.board.Rows() == g.cellSizeY) {
+        for (int x = 0; x < g.cellSizeX; ++x) {
+            for (int y = 0; y < g.cellSizeY; ++y) {
+                const Dot* d = g.DotAt(x, y);
+                if (g.board.Level(x, y) != (d ? d->numberLevel : Board::kEmpty)) {
+                    err << "board model has " << g.board.Level(x, y) << " at (" << x << "," << y
+                        << "), the pieces " << (d ? d->numberLevel : Board::kEmpty) << "; ";
+                }
+            }
+        }
+    } else if (!g.dots.empty()) {
+        err << "board model of another size than the pieces; ";
+    }
     for (const auto& child : g.dotsParent->Children()) {
         const Dot* d = child->GetComponent<Dot>();
         bool board = std::count(onBoard.begin(), onBoard.end(), d) > 0;
@@ -249,6 +263,16 @@ public:
     void SetLevels(const std::vector<int32_t>& levels) {
         game->SetBoardLevels(levels);
         Settle();
+    }
+    // Gives the dots and the board model new levels and nothing else: no settle time, the undo
+    // record and a pending end kept (a board changed under the closing wave).
+    void Relevel(const std::vector<int32_t>& levels) {
+        for (int x = 0; x < game->cellSizeX; ++x) {
+            for (int y = 0; y < game->cellSizeY; ++y) {
+                At({x, y})->UpdateNumLevel(levels[Index({x, y})]);
+                game->board.SetLevel(x, y, levels[Index({x, y})]);
+            }
+        }
     }
     // A board without two equal neighbours: every level is different.
     std::vector<int32_t> DistinctLevels() const {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Board.h"
+#include "core/Board.h"
 
 class Bot {
 public:

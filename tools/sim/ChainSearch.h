@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "Board.h"
+#include "core/Board.h"
 
 class ChainSearch {
 public:
@@ -38,9 +38,8 @@ private:
             if (budget_-- <= 0) {
                 return;
             }
-            int l = board_.Level(next);
-            bool allowed = path_.size() == 1 ? l == level : (l == level || l == level + 1);
-            if (!allowed || inChain_[static_cast<size_t>(next)]) {
+            if (!Board::Links(level, path_.size(), board_.Level(next)) ||
+                inChain_[static_cast<size_t>(next)]) {
                 continue;
             }
             path_.push_back(next);

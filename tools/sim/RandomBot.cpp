@@ -42,8 +42,8 @@ Chain RandomBot::Draw(const Board& board) {
         options.clear();
         for (int o : board.Neighbours(last)) {
             int l = board.Level(o);
-            bool allowed = chain.size() == 1 ? l == level : (l == level || l == level + 1);
-            if (allowed && std::find(chain.begin(), chain.end(), o) == chain.end()) {
+            if (Board::Links(level, chain.size(), l) &&
+                std::find(chain.begin(), chain.end(), o) == chain.end()) {
                 options.push_back(o);
             }
         }

@@ -139,7 +139,7 @@ void SimGame::TakeMove() {
         Frame();
         return;
     }
-    Board board = Board::FromGame(g);
+    Board board = g.board;
     NoteLevels(board);
     if (board.Levels() != avoidBoard_) {
         avoid_.clear();
@@ -185,7 +185,7 @@ void SimGame::TakeMove() {
 
 void SimGame::TakeRemove() {
     Game& g = *Game::main;
-    Board board = Board::FromGame(g);
+    Board board = g.board;
     NoteLevels(board);
     // The dot whose removal leaves the most dots that can start a move, as far as can be seen.
     int best = 0;
@@ -241,7 +241,7 @@ GameResult SimGame::Play() {
         result_.playTime = ui->gamePanel->costTim;
     }
     if (Game::main) {
-        NoteLevels(Board::FromGame(*Game::main));
+        NoteLevels(Game::main->board);
     }
     result_.frames = frames_;
     return result_;

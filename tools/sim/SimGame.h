@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "Board.h"
 #include "GameResult.h"
 #include "SimSettings.h"
 #include "app/ScriptRunner.h"
+#include "core/Board.h"
 
 namespace app {
 class HeadlessGame;
