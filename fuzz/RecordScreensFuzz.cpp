@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run("click PassPanel.OnGoOn\nseconds 1.5\nclick GamePanel.OnPause\nseconds 0.5\n");
     run("click PausePanel.OnRestart\nseconds 1.5\ndump\n");
     if (loaded) {
-        CheckInRange(GameUser::Instance(), 6);
+        CheckInRange(GameUser::Instance(), kThemeCount);
     }
     game.Leave();
     return 0;

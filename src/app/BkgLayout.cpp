@@ -1,6 +1,7 @@
 #include "app/Layouts.h"
 #include "app/UiKit.h"
 #include "screens/BkgPanel.h"
+#include "screens/Themes.h"
 
 namespace app {
 
@@ -13,13 +14,10 @@ BkgPanel& BuildBkgPanel(engine::SceneObject& root) {
         bkg.bkgImgs.push_back(img);
     }
     bkg.themeCount = kThemeCount;
-    // Theme 3 is the seasonal one; theme 1 is dark, so readable things on it turn light.
-    for (int i = 0; i < kThemeCount; ++i) {
-        bkg.themeSprite.push_back(engine::Sprite::Svg("themes/theme" + std::to_string(i) + ".svg"));
+    for (const Theme& theme : kThemes) {
+        bkg.themeSprite.push_back(engine::Sprite::Svg(theme.picture));
+        bkg.themeColor.push_back(theme.tint);
     }
-    bkg.themeColor = {engine::Color::White(),           engine::Color::White(),
-                      engine::Color::FromHex(0xF4FBFF), engine::Color::White(),
-                      engine::Color::FromHex(0xFFF8F4), engine::Color::White()};
     bkg.lightDark[0] = palette::kInk;
     bkg.lightDark[1] = palette::kLight;
     bkg.SelectTheme(0);

@@ -28,7 +28,4 @@ RevivePanel& BuildRevivePanel(engine::SceneObject& root);
 RatePanel& BuildRatePanel(engine::SceneObject& root);
 TopPanel& BuildTopPanel(engine::SceneObject& root);
 
-// How many background themes there are.
-inline constexpr int kThemeCount = 6;
-
 }  // namespace app

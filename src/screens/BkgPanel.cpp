@@ -2,9 +2,10 @@
 
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
+#include "screens/Themes.h"
 
 void BkgPanel::SelectTheme(int index) {
-    if (index < 0 || index >= static_cast<int>(themeSprite.size()) ||
+    if (index < 0 || index >= kThemeCount || index >= static_cast<int>(themeSprite.size()) ||
         index >= static_cast<int>(themeColor.size())) {
         return;
     }
@@ -12,7 +13,7 @@ void BkgPanel::SelectTheme(int index) {
         img->sprite = themeSprite[index];
         img->color = themeColor[index];
     }
-    engine::Color c = index == 1 ? lightDark[1] : lightDark[0];
+    engine::Color c = kThemes[index].dark ? lightDark[1] : lightDark[0];
     for (engine::Image* img : lightImgs) {
         img->color = c.WithAlpha(img->color.a);
     }

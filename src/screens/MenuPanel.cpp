@@ -11,6 +11,7 @@
 #include "screens/GamePanel.h"
 #include "screens/PanelUtil.h"
 #include "screens/SettingPanel.h"
+#include "screens/Themes.h"
 #include "screens/TopPanel.h"
 #include "screens/UIManager.h"
 #include "services/GameUser.h"
@@ -27,9 +28,9 @@ void MenuPanel::FirstRun() {
     UIManager* ui = UIManager::selfInstance;
     GameUser& user = GameUser::Instance();
     int count = ui && ui->bkgPanel ? ui->bkgPanel->themeCount : 0;
-    if (!user.forceTheme && user.bestRecord >= 1 && count > 2) {
+    if (!user.forceTheme && user.bestRecord >= 1 && count > kFirstDrawnTheme) {
         UIManager::UpdateRandomState(-1);
-        user.nowTheme = engine::Engine::Current().random.Range(2, count);
+        user.nowTheme = engine::Engine::Current().random.Range(kFirstDrawnTheme, count);
     }
     // A stored theme that is not one of the scene's themes is the first one, as in a new record.
     if (count > 0 && (user.nowTheme < 0 || user.nowTheme >= count)) {
@@ -37,7 +38,7 @@ void MenuPanel::FirstRun() {
     }
     if (BkgPanel::TodayInHolidayWindow() && !user.forceChristmas &&
         BkgPanel::TodayIsSeasonalDay()) {
-        user.nowTheme = 3;
+        user.nowTheme = kSeasonalTheme;
     }
     if (ui && ui->bkgPanel) {
         ui->bkgPanel->SelectTheme(user.nowTheme);
@@ -149,7 +150,8 @@ void MenuPanel::AddNotification() {
 }
 
 void MenuPanel::SwitchSpTheme() {
-    bool seasonal = GameUser::Instance().nowTheme == 3 && BkgPanel::TodayInHolidayWindow();
+    bool seasonal =
+        GameUser::Instance().nowTheme == kSeasonalTheme && BkgPanel::TodayInHolidayWindow();
     panel::SetShown(spTheme1, seasonal);
     panel::SetShown(commonLogo, !seasonal);
 }

@@ -8,6 +8,7 @@
 #include "screens/MenuPanel.h"
 #include "screens/PanelUtil.h"
 #include "screens/RevivePanel.h"
+#include "screens/Themes.h"
 #include "screens/UIManager.h"
 #include "services/GameUser.h"
 
@@ -37,7 +38,7 @@ void TopPanel::OnTheme() {
     if (ui && ui->menuPanel) {
         ui->menuPanel->SwitchSpTheme();
     }
-    panel::SendEvent("theme" + std::to_string(user.nowTheme));
+    panel::SendEvent(kThemes[user.nowTheme].name);
     GameUser::Save();
     if (!(ui && ui->revivePanel && ui->revivePanel->Object().ActiveInHierarchy())) {
         DelayNgs(0.32f);

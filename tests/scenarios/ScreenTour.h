@@ -52,7 +52,6 @@ inline constexpr WindowSize kWindowSizes[] = {{360, 640, engine::PlatformKind::A
                                               {540, 960, engine::PlatformKind::Android},
                                               {720, 1600, engine::PlatformKind::Android},
                                               {1280, 720, engine::PlatformKind::Desktop}};
-inline constexpr int kThemes = 6;
 
 inline const std::vector<std::string>& ScreenNames() {
     static const std::vector<std::string> kNames = {"menu",    "guide", "helps",    "removing",

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Boards.h"
@@ -13,10 +16,12 @@
 #include "bridge/TarnNative.h"
 #include "engine/Animator.h"
 #include "engine/Graphic.h"
+#include "screens/BkgPanel.h"
 #include "screens/GamePanel.h"
 #include "screens/MenuPanel.h"
 #include "screens/PassPanel.h"
 #include "screens/TopPanel.h"
+#include "screens/Themes.h"
 #include "screens/UIManager.h"
 #include "services/GameUser.h"
 #include "services/utils.h"
@@ -134,7 +139,7 @@ struct ThemeCase {
     bool forceTheme;
     bool forceChristmas;
     int themeBefore;
-    int expectTheme;  // -1: any of 2 to 5
+    int expectTheme;  // -1: any drawn theme
     bool seasonalLogo;
 };
 
@@ -151,14 +156,31 @@ TEST_P(Themes, TheRunsThemeAndTheSeasonalLogo) {
     w.Run("frames 2\n");
     int theme = w.Dump()["theme"];
     if (c.expectTheme < 0) {
-        EXPECT_GE(theme, 2);
-        EXPECT_LE(theme, 5);
+        EXPECT_GE(theme, kFirstDrawnTheme);
+        EXPECT_LT(theme, kThemeCount);
     } else {
         EXPECT_EQ(theme, c.expectTheme);
     }
     auto* menu = w.Engine().scene.FindComponent<MenuPanel>();
     EXPECT_EQ(menu->spTheme1->ActiveSelf(), c.seasonalLogo);
     EXPECT_EQ(menu->commonLogo->ActiveSelf(), !c.seasonalLogo);
+}
+
+// "d20261224_new_from0": the date, the player, the choices and the stored theme.
+std::string ThemeCaseName(const testing::TestParamInfo<ThemeCase>& info) {
+    const ThemeCase& c = info.param;
+    std::string name = "d";
+    for (const char* p = c.clock; *p && *p != 'T'; ++p) {
+        if (*p != '-') {
+            name += *p;
+        }
+    }
+    name += c.best < 0 ? "_new" : "_returning";
+    name += c.forceTheme ? "_chose" : "";
+    name += c.forceChristmas ? "_switchedInSeason" : "";
+    name +=
+        "_from" + (c.themeBefore == INT32_MAX ? std::string("Max") : std::to_string(c.themeBefore));
+    return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,26 +198,59 @@ INSTANTIATE_TEST_SUITE_P(
         // Switching during a holiday season once keeps the seasonal theme away for good.
         ThemeCase{"2027-12-24T10:00:00", 100, true, true, 1, 1, false},
         // A stored theme that is not one of the themes is the first theme.
-        ThemeCase{"2026-11-10T10:00:00", 100, true, false, 6, 0, false},
-        ThemeCase{"2026-11-10T10:00:00", 100, true, false, 2147483647, 0, false}));
+        ThemeCase{"2026-11-10T10:00:00", 100, true, false, kThemeCount, 0, false},
+        ThemeCase{"2026-11-10T10:00:00", 100, true, false, 2147483647, 0, false}),
+    ThemeCaseName);
+
+// Each theme's row is what the background wears: its own picture (one that exists, and no other
+// theme's) and its tint; and every picture in the themes folder has its row.
+TEST(Themes, EveryThemeWearsItsOwnPicture) {
+    test::GameWorld w;
+    w.Run("frames 2\n");
+    BkgPanel& bkg = *UIManager::selfInstance->bkgPanel;
+    ASSERT_FALSE(bkg.bkgImgs.empty());
+    EXPECT_EQ(bkg.themeCount, kThemeCount);
+    std::set<std::string> pictures;
+    for (int t = 0; t < kThemeCount; ++t) {
+        SCOPED_TRACE(kThemes[t].name);
+        bkg.SelectTheme(t);
+        for (const engine::Image* img : bkg.bkgImgs) {
+            ASSERT_TRUE(img->sprite);
+            EXPECT_EQ(img->sprite->path, kThemes[t].picture);
+            EXPECT_EQ(img->color, kThemes[t].tint);
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(MERROW_SOURCE_ASSETS) /
+                                                     kThemes[t].picture));
+        EXPECT_TRUE(pictures.insert(kThemes[t].picture).second) << "a picture of two themes";
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(MERROW_SOURCE_ASSETS) / "themes")) {
+        EXPECT_TRUE(pictures.count("themes/" + entry.path().filename().string()))
+            << entry.path() << " has no row in the themes";
+    }
+}
 
 TEST(Themes, ThemeButtonCyclesAndRemembersAHolidayChoice) {
     test::GameWorld w({.clock = "2026-12-23T10:00:00"});
     w.Run("frames 2\n");
-    EXPECT_EQ(w.Dump()["theme"], 3);
-    w.Run("click TopPanel.OnTheme\nclick TopPanel.OnTheme\nclick TopPanel.OnTheme\n");
-    EXPECT_EQ(w.Dump()["theme"], 0);  // 3 -> 4 -> 5 -> wraps to 0
+    EXPECT_EQ(w.Dump()["theme"], kSeasonalTheme);
+    // From the seasonal theme through the later ones, then round to the first.
+    std::vector<std::string> names;
+    for (int t = kSeasonalTheme + 1; t <= kThemeCount; ++t) {
+        w.Run("click TopPanel.OnTheme\n");
+        names.push_back(kThemes[t % kThemeCount].name);
+    }
+    EXPECT_EQ(w.Dump()["theme"], 0);
     EXPECT_TRUE(GameUser::Instance().forceChristmas);
     EXPECT_TRUE(GameUser::Instance().forceTheme);
-    EXPECT_EQ(Payloads(w, "ads", TarnAds::TA_ADD_UM_EVENT),
-              (std::vector<std::string>{"theme4", "theme5", "theme0"}));
+    EXPECT_EQ(Payloads(w, "ads", TarnAds::TA_ADD_UM_EVENT), names);
 }
 
 // Whatever the record holds, the theme button goes to a theme: the next one, or the first.
 TEST(Themes, ThemeButtonFromAThemeOutOfRangeGoesToTheFirst) {
     test::GameWorld w({.clock = "2026-11-10T10:00:00"});
     w.Run("frames 2\n");
-    for (int32_t stored : {INT32_MAX, 6, -1, INT32_MIN}) {
+    for (int32_t stored : {INT32_MAX, kThemeCount, -1, INT32_MIN}) {
         GameUser::Instance().nowTheme = stored;
         w.Run("click TopPanel.OnTheme\n");
         EXPECT_EQ(w.Dump()["theme"], 0) << stored;

@@ -15,6 +15,7 @@
 
 #include "ScreenChecks.h"
 #include "ScreenTour.h"
+#include "screens/Themes.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void VisitEveryScreen(
                            .width = v.width,
                            .height = v.height});
         test::TourScreens(w, [&](const std::string& screen) {
-            for (v.theme = 0; v.theme < test::kThemes; ++v.theme) {
+            for (v.theme = 0; v.theme < kThemeCount; ++v.theme) {
                 test::WearTheme(v.theme);
                 visit(w, v, screen);
             }
@@ -142,7 +143,7 @@ bool WriteLanguage(const ScreenVariant& lang) {
                      });
     std::vector<std::string> files;
     for (const test::WindowSize& size : test::kWindowSizes) {
-        for (int theme = 0; theme < test::kThemes; ++theme) {
+        for (int theme = 0; theme < kThemeCount; ++theme) {
             ScreenVariant v = lang;
             v.width = size.width;
             v.height = size.height;
