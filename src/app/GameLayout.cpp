@@ -4,6 +4,7 @@
 #include "core/Game.h"
 #include "input/TouchBase.h"
 #include "screens/GamePanel.h"
+#include "services/TextKeys.h"
 
 namespace app {
 
@@ -47,10 +48,10 @@ void BuildTopBar(engine::SceneObject& panelObject, GamePanel& panel) {
     // The caption belongs to the score, so the guide's instruction replaces both.
     engine::SceneObject& score = Place(bar, "labNow", {0.5f, 0.5f}, {-190, -14}, {280, 80});
     panel.labNow = &AddLabel(score, "0", 62, palette::kInk, true);
-    Caption(score, "txtScore", "Score", {0, 56}, 260, 24, palette::kInkSoft);
+    Caption(score, TextKey::txtScore, "Score", {0, 56}, 260, 24, palette::kInkSoft);
 
     engine::SceneObject& time = Place(bar, "costTimeGo", {0.5f, 0.5f}, {134, 0}, {176, 130});
-    Caption(time, "txtTime", "Time", {0, 42}, 176, 24, palette::kInkSoft);
+    Caption(time, TextKey::txtTime, "Time", {0, 42}, 176, 24, palette::kInkSoft);
     engine::SceneObject& clock = Place(time, "labCostTim", {0.5f, 0.5f}, {0, -14}, {176, 64});
     panel.labCostTim = &AddLabel(clock, "00:00", 44, palette::kInk, true);
     panel.costTimeGo = &time;
@@ -58,7 +59,7 @@ void BuildTopBar(engine::SceneObject& panelObject, GamePanel& panel) {
     // The instruction of the guided first game takes the score's place.
     // Its box keeps a margin to the bar's edges; a long translation takes a smaller size
     // before it reaches them.
-    engine::SceneObject& guide = Place(bar, "txtGuide", {0.5f, 0.5f}, {-136, 0}, {396, 112});
+    engine::SceneObject& guide = Place(bar, TextKey::txtGuide, {0.5f, 0.5f}, {-136, 0}, {396, 112});
     engine::Label& guideLab = AddLabel(guide, "Drag across the dots the hand shows to merge them",
                                        27, palette::kInk, true);
     guideLab.wrap = true;
@@ -79,7 +80,7 @@ void BuildBottomBar(engine::SceneObject& panelObject, GamePanel& panel) {
         IconButton(bar, "tipBtn", {0.5f, 0.5f}, {0, 16}, 118, TileSprite(), palette::kPink, "bulb",
                    "GamePanel.OnTips", [&panel] { panel.OnTips(); });
     panel.tipImg = tip.GetComponent<engine::Image>();
-    Caption(tip, "txtHelp", "Help", {0, -80}, 180, 24, palette::kInkSoft, 1);
+    Caption(tip, TextKey::txtHelp, "Help", {0, -80}, 180, 24, palette::kInkSoft, 1);
     // The cool-down's time stands beside the button, clear of its icon.
     engine::SceneObject& count = Place(tip, "labTipCount", {0.5f, 0.5f}, {140, 0}, {140, 56});
     panel.labTipCount = &AddLabel(count, "", 34, palette::kInk, true);
@@ -103,12 +104,12 @@ void BuildBottomBar(engine::SceneObject& panelObject, GamePanel& panel) {
         engine::SceneObject* GamePanel::*slot;
     };
     const Help helps[] = {
-        {"highlight", "txtLight", "Hint", "GamePanel.OnLight", &GamePanel::OnLight,
+        {"highlight", TextKey::txtLight, "Hint", "GamePanel.OnLight", &GamePanel::OnLight,
          palette::kAccent, -176, &GamePanel::lightGo},
-        {"remove", "txtRemove", "Remove", "GamePanel.OnRemove", &GamePanel::OnRemove, palette::kRed,
-         0, &GamePanel::removeGo},
-        {"undo", "txtUndo", "Undo", "GamePanel.OnUndo", &GamePanel::OnUndo, palette::kAccent, 176,
-         &GamePanel::undoGo},
+        {"remove", TextKey::txtRemove, "Remove", "GamePanel.OnRemove", &GamePanel::OnRemove,
+         palette::kRed, 0, &GamePanel::removeGo},
+        {"undo", TextKey::txtUndo, "Undo", "GamePanel.OnUndo", &GamePanel::OnUndo, palette::kAccent,
+         176, &GamePanel::undoGo},
     };
     for (const Help& h : helps) {
         auto call = h.call;
@@ -135,12 +136,12 @@ void BuildBottomBar(engine::SceneObject& panelObject, GamePanel& panel) {
     constexpr engine::Vec2 kCancel{236, 92};
     const float tipWidth = kBottomBar.x - kCancel.x - 3 * kMargin;
     engine::SceneObject& removeTip =
-        Place(cancel, "txtRemoveTip", {0, 0.5f}, {kMargin + tipWidth / 2, 0},
+        Place(cancel, TextKey::txtRemoveTip, {0, 0.5f}, {kMargin + tipWidth / 2, 0},
               {tipWidth, kBottomBar.y - 2 * kMargin});
     engine::Label& tipLab = AddLabel(removeTip, "Tap a dot to remove it", 28, palette::kInk);
     tipLab.wrap = true;
     TextButton(cancel, "cancelBtn", {1, 0.5f}, {-kMargin - kCancel.x / 2, 0}, kCancel,
-               palette::kRed, "txtCancel", "Cancel", "", "GamePanel.OnCancel",
+               palette::kRed, TextKey::txtCancel, "Cancel", "", "GamePanel.OnCancel",
                [&panel] { panel.OnCancel(); });
     cancel.SetActive(false);
     panel.cancelGo = &cancel;

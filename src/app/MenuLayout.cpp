@@ -3,6 +3,7 @@
 #include "app/UiKit.h"
 #include "screens/BkgPanel.h"
 #include "screens/MenuPanel.h"
+#include "services/TextKeys.h"
 
 namespace app {
 
@@ -22,14 +23,15 @@ MenuPanel& BuildMenuPanel(engine::SceneObject& root, BkgPanel& bkg) {
     menu.commonLogo = &common;
     menu.spTheme1 = &winter;
 
-    engine::SceneObject& title = Place(o, "txtTitle", {0.5f, 0.5f}, {0, 140}, {620, 150});
+    engine::SceneObject& title = Place(o, TextKey::txtTitle, {0.5f, 0.5f}, {0, 140}, {620, 150});
     engine::Label& titleLab = AddLabel(title, "Merrow", 124, palette::kInk, true);
     bkg.lightLabs.push_back(&titleLab);
 
-    TextButton(o, "startBtn", {0.5f, 0.5f}, {0, -80}, {440, 128}, palette::kPrimary, "txtPlay",
-               "Play", "play", "MenuPanel.OnStart", [&menu] { menu.OnStart(); });
-    TextButton(o, "settingBtn", {0.5f, 0.5f}, {0, -240}, {440, 108}, palette::kSlate, "txtSettings",
-               "Settings", "settings", "MenuPanel.OnSetting", [&menu] { menu.OnSetting(); });
+    TextButton(o, "startBtn", {0.5f, 0.5f}, {0, -80}, {440, 128}, palette::kPrimary,
+               TextKey::txtPlay, "Play", "play", "MenuPanel.OnStart", [&menu] { menu.OnStart(); });
+    TextButton(o, "settingBtn", {0.5f, 0.5f}, {0, -240}, {440, 108}, palette::kSlate,
+               TextKey::txtSettings, "Settings", "settings", "MenuPanel.OnSetting",
+               [&menu] { menu.OnSetting(); });
     return menu;
 }
 

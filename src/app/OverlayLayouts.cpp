@@ -4,6 +4,7 @@
 #include "screens/PausePanel.h"
 #include "screens/RatePanel.h"
 #include "screens/RevivePanel.h"
+#include "services/TextKeys.h"
 
 namespace app {
 
@@ -35,21 +36,23 @@ PausePanel& BuildPausePanel(engine::SceneObject& root) {
     // screen put it beside that bar.
     engine::SceneObject& card = OverlayCard(o, {620, 900});
     card.anchoredPosition.y = 80;
-    engine::SceneObject& title = Place(card, "txtPaused", {0.5f, 0.5f}, {0, 375}, {520, 90});
+    engine::SceneObject& title = Place(card, TextKey::txtPaused, {0.5f, 0.5f}, {0, 375}, {520, 90});
     AddLabel(title, "Paused", 64, palette::kInk, true);
 
-    TextButton(card, "resumeBtn", {0.5f, 0.5f}, {0, 254}, {460, 116}, palette::kGreen, "txtResume",
-               "Resume", "play", "PausePanel.OnResume", [&pause] { pause.OnResume(); });
+    TextButton(card, "resumeBtn", {0.5f, 0.5f}, {0, 254}, {460, 116}, palette::kGreen,
+               TextKey::txtResume, "Resume", "play", "PausePanel.OnResume",
+               [&pause] { pause.OnResume(); });
     TextButton(card, "restartBtn", {0.5f, 0.5f}, {0, 130}, {460, 104}, palette::kPrimary,
-               "txtRestart", "Restart", "restart", "PausePanel.OnRestart",
+               TextKey::txtRestart, "Restart", "restart", "PausePanel.OnRestart",
                [&pause] { pause.OnRestart(); });
     TextButton(card, "settingBtn", {0.5f, 0.5f}, {0, 12}, {460, 104}, palette::kAccent,
-               "txtSettings", "Settings", "settings", "PausePanel.OnSetting",
+               TextKey::txtSettings, "Settings", "settings", "PausePanel.OnSetting",
                [&pause] { pause.OnSetting(); });
-    TextButton(card, "backBtn", {0.5f, 0.5f}, {0, -106}, {460, 104}, palette::kInk, "txtMenu",
-               "Menu", "home", "PausePanel.OnBack", [&pause] { pause.OnBack(); });
+    TextButton(card, "backBtn", {0.5f, 0.5f}, {0, -106}, {460, 104}, palette::kInk,
+               TextKey::txtMenu, "Menu", "home", "PausePanel.OnBack", [&pause] { pause.OnBack(); });
 
-    Caption(card, "txtOtherGame", "Try our other game", {0, -192}, 520, 26, palette::kInkSoft, 1);
+    Caption(card, TextKey::txtOtherGame, "Try our other game", {0, -192}, 520, 26,
+            palette::kInkSoft, 1);
     engine::SceneObject& ad = Place(card, "adImg", {0.5f, 0.5f}, {0, -318}, {334, 200});
     pause.spAds = {Icon("promo0"), Icon("promo1")};
     pause.adImg = &AddImage(ad, pause.spAds[0], engine::Color::White());
@@ -65,9 +68,11 @@ RevivePanel& BuildRevivePanel(engine::SceneObject& root) {
     auto& revive = o.AddComponent<RevivePanel>();
     revive.switchAnim = &AddPanelAnimator(o);
     engine::SceneObject& card = OverlayCard(o, {620, 800});
-    engine::SceneObject& title = Place(card, "txtNoMoves", {0.5f, 0.5f}, {0, 310}, {560, 90});
+    engine::SceneObject& title =
+        Place(card, TextKey::txtNoMoves, {0.5f, 0.5f}, {0, 310}, {560, 90});
     AddLabel(title, "No more moves!", 56, palette::kInk, true);
-    engine::SceneObject& desc = Place(card, "txtReviveDesc", {0.5f, 0.5f}, {0, 218}, {540, 90});
+    engine::SceneObject& desc =
+        Place(card, TextKey::txtReviveDesc, {0.5f, 0.5f}, {0, 218}, {540, 90});
     engine::Label& descLab =
         AddLabel(desc, "Shuffle the board and keep playing?", 32, palette::kInkSoft);
     descLab.wrap = true;
@@ -83,12 +88,13 @@ RevivePanel& BuildRevivePanel(engine::SceneObject& root) {
     engine::SceneObject& video = Place(btn, "imgVideo", {0, 0.5f}, {80, 0}, {66, 66});
     revive.spVideoStatus = {Icon("video")};
     revive.imgVideo = &AddImage(video, revive.spVideoStatus[0], engine::Color::White());
-    engine::SceneObject& cap = Place(btn, "txtRevive", {0.5f, 0.5f}, {36, 0}, {300, 90});
+    engine::SceneObject& cap = Place(btn, TextKey::txtRevive, {0.5f, 0.5f}, {36, 0}, {300, 90});
     AddLabel(cap, "Revive", 46, engine::Color::White(), true);
 
     engine::SceneObject& close = Place(card, "closeBtn", {0.5f, 0.5f}, {0, -290}, {360, 88});
     AddButton(close, "RevivePanel.OnClose", [&revive] { revive.OnClose(true); });
-    engine::SceneObject& closeCap = Place(close, "txtNoThanks", {0.5f, 0.5f}, {0, 0}, {360, 88});
+    engine::SceneObject& closeCap =
+        Place(close, TextKey::txtNoThanks, {0.5f, 0.5f}, {0, 0}, {360, 88});
     AddLabel(closeCap, "No, thanks", 34, palette::kInkSoft, true);
     o.SetActive(false);
     return revive;
@@ -100,9 +106,10 @@ RatePanel& BuildRatePanel(engine::SceneObject& root) {
     engine::SceneObject& card = OverlayCard(o, {620, 600});
     rate.switchAnim = &AddRateAnimator(o, card, [&rate] { rate.AfterRate(); });
     // Room for a title and a description of two lines each.
-    engine::SceneObject& title = Place(card, "txtRateTitle", {0.5f, 0.5f}, {0, 200}, {560, 124});
+    engine::SceneObject& title =
+        Place(card, TextKey::txtRateTitle, {0.5f, 0.5f}, {0, 200}, {560, 124});
     AddLabel(title, "Enjoying Merrow?", 52, palette::kInk, true);
-    engine::SceneObject& desc = Place(card, "txtRateDesc", {0.5f, 0.5f}, {0, 94}, {540, 84});
+    engine::SceneObject& desc = Place(card, TextKey::txtRateDesc, {0.5f, 0.5f}, {0, 94}, {540, 84});
     engine::Label& descLab = AddLabel(desc, "Tap a star to rate the game", 32, palette::kInkSoft);
     descLab.wrap = true;
     rate.yellowStar = Icon("star");
@@ -118,7 +125,8 @@ RatePanel& BuildRatePanel(engine::SceneObject& root) {
     }
     engine::SceneObject& close = Place(card, "closeBtn", {0.5f, 0.5f}, {0, -200}, {360, 88});
     AddButton(close, "RatePanel.OnClose", [&rate] { rate.OnClose(); });
-    engine::SceneObject& closeCap = Place(close, "txtNotNow", {0.5f, 0.5f}, {0, 0}, {360, 88});
+    engine::SceneObject& closeCap =
+        Place(close, TextKey::txtNotNow, {0.5f, 0.5f}, {0, 0}, {360, 88});
     AddLabel(closeCap, "Not now", 34, palette::kInkSoft, true);
     o.SetActive(false);
     return rate;

@@ -3,6 +3,7 @@
 #include "app/UiKit.h"
 #include "screens/BkgPanel.h"
 #include "screens/PassPanel.h"
+#include "services/TextKeys.h"
 
 namespace app {
 
@@ -28,14 +29,14 @@ PassPanel& BuildPassPanel(engine::SceneObject& root, BkgPanel& bkg) {
     pass.labTitle = &AddLabel(title, "AWESOME!", 76, palette::kGold, true);
     AddTitleAnimator(title);
 
-    Caption(card, "txtScore", "Score", {0, 200}, 400, 30, palette::kInkSoft);
+    Caption(card, TextKey::txtScore, "Score", {0, 200}, 400, 30, palette::kInkSoft);
     engine::SceneObject& score = Place(card, "labNow", {0.5f, 0.5f}, {0, 112}, {600, 130});
     pass.labNow = &AddLabel(score, "0", 112, palette::kInk, true);
     engine::SceneObject& best = Place(card, "labBest", {0.5f, 0.5f}, {0, 16}, {560, 56});
     pass.labBest = &AddLabel(best, "", 36, palette::kInkSoft, true);
 
     TextButton(card, "goOnBtn", {0.5f, 0.5f}, {0, -120}, {470, 124}, palette::kGreen,
-               "txtPlayAgain", "Play again", "restart", "PassPanel.OnGoOn",
+               TextKey::txtPlayAgain, "Play again", "restart", "PassPanel.OnGoOn",
                [&pass] { pass.OnGoOn(); });
 
     struct Small {
@@ -49,13 +50,13 @@ PassPanel& BuildPassPanel(engine::SceneObject& root, BkgPanel& bkg) {
         float x;
     };
     const Small row[] = {
-        {"settingBtn", "settings", "txtSettings", "Settings", "PassPanel.OnSetting",
+        {"settingBtn", "settings", TextKey::txtSettings, "Settings", "PassPanel.OnSetting",
          &PassPanel::OnSetting, palette::kInk, -222},
-        {"rankBtn", "leaderboard", "txtLeaderboard", "Leaderboard", "PassPanel.OnRank",
+        {"rankBtn", "leaderboard", TextKey::txtLeaderboard, "Leaderboard", "PassPanel.OnRank",
          &PassPanel::OnRank, palette::kAccent, -74},
-        {"shareBtn", "share", "txtShare", "Share", "PassPanel.OnShare", &PassPanel::OnShare,
+        {"shareBtn", "share", TextKey::txtShare, "Share", "PassPanel.OnShare", &PassPanel::OnShare,
          palette::kPrimary, 74},
-        {"moreBtn", "more_games", "txtMoreGames", "More games", "PassPanel.OnMoreGame",
+        {"moreBtn", "more_games", TextKey::txtMoreGames, "More games", "PassPanel.OnMoreGame",
          &PassPanel::OnMoreGame, palette::kPink, 222},
     };
     for (const Small& s : row) {

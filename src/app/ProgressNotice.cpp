@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/PrefStore.h"
 #include "services/Localization.h"
+#include "services/TextKeys.h"
 
 namespace app {
 
@@ -13,7 +14,7 @@ void ProgressNotice::Check(engine::Engine& engine) {
     shown_ = true;
     const Localization& texts = Localization::getInstance();
     engine.shell().ShowMessage(
-        texts.getLocalString("txtTitle", "Merrow"),
+        texts.getLocalString(TextKey::txtTitle, "Merrow"),
         texts.getLocalString(kTextKey, "Your progress cannot be saved on this computer now."));
 }
 

@@ -3,6 +3,8 @@
 // store could not be opened or written (a full or read-only disk, a read-only data folder).
 // A run without a window does not show it: the store has said so on stderr already.
 
+#include "services/TextKeys.h"
+
 namespace engine {
 class Engine;
 }
@@ -15,7 +17,7 @@ public:
     void Check(engine::Engine& engine);
     bool Shown() const { return shown_; }
 
-    static constexpr const char* kTextKey = "txtProgressNotKept";
+    static constexpr const char* kTextKey = TextKey::txtProgressNotKept;
 
 private:
     bool shown_ = false;

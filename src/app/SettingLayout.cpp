@@ -4,6 +4,7 @@
 #include "screens/BkgPanel.h"
 #include "screens/SettingPanel.h"
 #include "services/AudioSystem.h"
+#include "services/TextKeys.h"
 
 namespace app {
 
@@ -31,7 +32,7 @@ engine::SceneObject& SwitchFace(engine::SceneObject& card, const std::string& na
     engine::SceneObject& state = Place(face, name + "State", {1, 0.5f}, {-84, 0}, {156, 72});
     AddImage(state, PillSprite(), on ? palette::kGreen : palette::kInkSoft);
     engine::SceneObject& stateText =
-        Place(state, on ? "txtOn" : "txtOff", {0.5f, 0.5f}, {0, 0}, {140, 64});
+        Place(state, on ? TextKey::txtOn : TextKey::txtOff, {0.5f, 0.5f}, {0, 0}, {140, 64});
     AddLabel(stateText, on ? "On" : "Off", 30, engine::Color::White(), true);
     return face;
 }
@@ -48,7 +49,7 @@ SettingPanel& BuildSettingPanel(engine::SceneObject& root, BkgPanel& bkg) {
 
     IconButton(o, "closeBtn", {0, 1}, {74, -74}, 96, DiscSprite(), palette::kSlate, "close",
                "SettingPanel.OnClose", [&setting] { setting.OnClose(); });
-    engine::SceneObject& title = Place(o, "txtSettings", {0.5f, 1}, {0, -74}, {420, 90});
+    engine::SceneObject& title = Place(o, TextKey::txtSettings, {0.5f, 1}, {0, -74}, {420, 90});
     bkg.lightLabs.push_back(&AddLabel(title, "Settings", 56, palette::kInk, true));
 
     engine::SceneObject& card = Place(o, "card", {0.5f, 0.5f}, {0, 0}, {640, 720});
@@ -56,17 +57,17 @@ SettingPanel& BuildSettingPanel(engine::SceneObject& root, BkgPanel& bkg) {
 
     SettingPanel* s = &setting;
     setting.soundOn =
-        &SwitchFace(card, "soundOn", 280, "sound_on", "txtSound", "Sound", true,
+        &SwitchFace(card, "soundOn", 280, "sound_on", TextKey::txtSound, "Sound", true,
                     "SettingPanel.OnSoundSwitch", [s] { s->OnSoundSwitch(!AudioSystem::isSound); });
     setting.soundOff =
-        &SwitchFace(card, "soundOff", 280, "sound_off", "txtSound", "Sound", false,
+        &SwitchFace(card, "soundOff", 280, "sound_off", TextKey::txtSound, "Sound", false,
                     "SettingPanel.OnSoundSwitch", [s] { s->OnSoundSwitch(!AudioSystem::isSound); });
-    setting.notfiOnGo =
-        &SwitchFace(card, "notfiOnGo", 160, "bell", "txtNotification", "Daily reminder", true,
-                    "SettingPanel.OnNotificationSwitch", [s] { s->OnNotificationSwitch(false); });
-    setting.notfiOffGo =
-        &SwitchFace(card, "notfiOffGo", 160, "bell_off", "txtNotification", "Daily reminder", false,
-                    "SettingPanel.OnNotificationSwitch", [s] { s->OnNotificationSwitch(true); });
+    setting.notfiOnGo = &SwitchFace(card, "notfiOnGo", 160, "bell", TextKey::txtNotification,
+                                    "Daily reminder", true, "SettingPanel.OnNotificationSwitch",
+                                    [s] { s->OnNotificationSwitch(false); });
+    setting.notfiOffGo = &SwitchFace(card, "notfiOffGo", 160, "bell_off", TextKey::txtNotification,
+                                     "Daily reminder", false, "SettingPanel.OnNotificationSwitch",
+                                     [s] { s->OnNotificationSwitch(true); });
 
     struct Link {
         const char* name;
@@ -80,15 +81,15 @@ SettingPanel& BuildSettingPanel(engine::SceneObject& root, BkgPanel& bkg) {
     };
     // The rate button takes the notification switch's place: a platform has one or the other.
     const Link links[] = {
-        {"rateGo", "rate", "txtRateUs", "Rate us", "SettingPanel.OnRate", &SettingPanel::OnRate,
-         palette::kPink, 160},
-        {"likeBtn", "social_like", "txtLikeUs", "Like us", "SettingPanel.OnFbLike",
+        {"rateGo", "rate", TextKey::txtRateUs, "Rate us", "SettingPanel.OnRate",
+         &SettingPanel::OnRate, palette::kPink, 160},
+        {"likeBtn", "social_like", TextKey::txtLikeUs, "Like us", "SettingPanel.OnFbLike",
          &SettingPanel::OnFbLike, palette::kPrimary, 50},
-        {"followBtn", "social_follow", "txtFollowUs", "Follow us", "SettingPanel.OnTwitter",
+        {"followBtn", "social_follow", TextKey::txtFollowUs, "Follow us", "SettingPanel.OnTwitter",
          &SettingPanel::OnTwitter, palette::kPrimary, -60},
-        {"rankBtn", "leaderboard", "txtLeaderboard", "Leaderboard", "SettingPanel.OnRank",
+        {"rankBtn", "leaderboard", TextKey::txtLeaderboard, "Leaderboard", "SettingPanel.OnRank",
          &SettingPanel::OnRank, palette::kAccent, -170},
-        {"moreBtn", "more_games", "txtMoreGames", "More games", "SettingPanel.OnMoreGame",
+        {"moreBtn", "more_games", TextKey::txtMoreGames, "More games", "SettingPanel.OnMoreGame",
          &SettingPanel::OnMoreGame, palette::kGreen, -280},
     };
     for (const Link& l : links) {

@@ -14,6 +14,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Engine.h"
+#include "services/TextKeys.h"
 
 namespace host {
 
@@ -144,7 +145,7 @@ void DesktopHost::Share(std::string_view payload) {
     const std::string& text = request->text;
     const std::string& image = request->image;
     engine::Engine& e = engine::Engine::Current();
-    std::string title = HostText("txtShare", "Share");
+    std::string title = HostText(TextKey::txtShare, "Share");
     std::error_code ec;
     fs::path dir = ShareDir();
     fs::create_directories(dir, ec);
@@ -193,11 +194,11 @@ void DesktopHost::Share(std::string_view payload) {
         }
     }
     if (saved.empty()) {
-        e.shell().ShowMessage(title,
-                              HostText("txtHostShareFailed", "Your result could not be saved."));
+        e.shell().ShowMessage(
+            title, HostText(TextKey::txtHostShareFailed, "Your result could not be saved."));
         return;
     }
-    std::string message = HostText("txtHostShareSaved", "Your result was saved here:");
+    std::string message = HostText(TextKey::txtHostShareSaved, "Your result was saved here:");
     for (const std::string& path : saved) {
         message += "\n" + path;
     }

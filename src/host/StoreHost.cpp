@@ -12,6 +12,7 @@
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "services/Localization.h"
+#include "services/TextKeys.h"
 
 namespace host {
 
@@ -87,7 +88,7 @@ std::string ShownDay(const std::string& stored) {
                                                           {"{M}", std::to_string(month)},
                                                           {"{DD}", two(day)},
                                                           {"{D}", std::to_string(day)}};
-    std::string text = Text("txtHostDate", "{M}/{D}/{Y}");
+    std::string text = Text(TextKey::txtHostDate, "{M}/{D}/{Y}");
     for (const auto& [field, value] : fields) {
         for (size_t pos = 0; (pos = text.find(field, pos)) != std::string::npos;) {
             text.replace(pos, std::string_view(field).size(), value);
@@ -368,7 +369,7 @@ void StoreHost::ShowRank(std::string_view payload) {
     std::vector<Score> scores = Scores(id);
     std::string text;
     if (scores.empty()) {
-        text = Text("txtHostNoScores", "No scores yet. Finish a game first!");
+        text = Text(TextKey::txtHostNoScores, "No scores yet. Finish a game first!");
     }
     for (size_t i = 0; i < scores.size(); ++i) {
         if (i > 0) {
@@ -379,7 +380,8 @@ void StoreHost::ShowRank(std::string_view payload) {
             text += "    " + ShownDay(scores[i].date);
         }
     }
-    engine::Engine::Current().shell().ShowMessage(Text("txtHostRankTitle", "Best scores"), text);
+    engine::Engine::Current().shell().ShowMessage(Text(TextKey::txtHostRankTitle, "Best scores"),
+                                                  text);
 }
 
 std::optional<StoreHost::ShareRequest> StoreHost::ParseShare(std::string_view payload) {
@@ -402,9 +404,9 @@ void StoreHost::OpenPage(const std::string& url) {
     if (url.empty()) {
         // A build without this page's address (cmake/BuildSettings.cmake): the player's press
         // gets an answer all the same.
-        shell.ShowMessage(
-            HostText("txtTitle", "Merrow"),
-            HostText("txtHostNoPage", "This page is not available in this version of the game."));
+        shell.ShowMessage(HostText(TextKey::txtTitle, "Merrow"),
+                          HostText(TextKey::txtHostNoPage,
+                                   "This page is not available in this version of the game."));
         return;
     }
     shell.OpenUrl(url);

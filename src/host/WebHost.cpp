@@ -7,6 +7,7 @@
 
 #include "engine/web/WebPage.h"
 #include "host/BrowserLanguage.h"
+#include "services/TextKeys.h"
 
 namespace host {
 
@@ -33,9 +34,9 @@ void WebHost::Share(std::string_view payload) {
     }
     std::string name = ShareStem() + ".png";
     engine::web::Share(
-        request->text, png, name, HostText("txtShare", "Share"),
-        HostText("txtHostSharePicture", "Picture saved to your downloads:") + "\n" + name,
-        HostText("txtHostShareCopied", "Text copied: paste it where you like."));
+        request->text, png, name, HostText(TextKey::txtShare, "Share"),
+        HostText(TextKey::txtHostSharePicture, "Picture saved to your downloads:") + "\n" + name,
+        HostText(TextKey::txtHostShareCopied, "Text copied: paste it where you like."));
 }
 
 void WebHost::Analytics(int code, std::string_view payload) {

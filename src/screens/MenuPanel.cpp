@@ -17,6 +17,7 @@
 #include "services/GameUser.h"
 #include "services/Localization.h"
 #include "services/Storage.h"
+#include "services/TextKeys.h"
 
 namespace {
 constexpr int kNoticeTag = 2;
@@ -140,7 +141,8 @@ void MenuPanel::OnRequestLocalNotice(int type, const std::string& msg) {
 }
 
 void MenuPanel::AddNotification() {
-    static const char* const kKeys[] = {"txtNotification0", "txtNotification1", "txtNotification2"};
+    static const char* const kKeys[] = {TextKey::txtNotification0, TextKey::txtNotification1,
+                                        TextKey::txtNotification2};
     int k = engine::Engine::Current().random.Range(0, 3);
     std::string content =
         Localization::getInstance().getLocalString(kKeys[k], "Let's play Merrow!");

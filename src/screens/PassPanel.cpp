@@ -20,6 +20,7 @@
 #include "services/GameUser.h"
 #include "services/InitScript.h"
 #include "services/Localization.h"
+#include "services/TextKeys.h"
 #include "services/utils.h"
 
 using com::tarn::TarnAds;
@@ -61,7 +62,7 @@ void PassPanel::OnPanelShown() {
                 labTitle->SetText(loc.getLocalString(praises[3], "AWESOME!"));
             }
             if (labBest) {
-                labBest->SetText(loc.getLocalString("txtBest", "Best") + ":" +
+                labBest->SetText(loc.getLocalString(TextKey::txtBest, "Best") + ":" +
                                  engine::Clock::Grouped(best));
             }
             panel::SetShown(labBest, true);
@@ -180,7 +181,7 @@ void PassPanel::OnShare() {
     PlayButtonSound();
     std::string link = TarnNative::invokeNative(TarnNative::TN_GETSHARELINK, "");
     std::string text =
-        Localization::getInstance().getLocalString("txtShareContent", "") + " " + link;
+        Localization::getInstance().getLocalString(TextKey::txtShareContent, "") + " " + link;
     std::string path = utils::GetWritablePath("") + "/" + Res::SNAPSHOT_FILE;
     TarnNative::invokeNative(TarnNative::TN_SHOWSHARE, com::tarn::payload::ShowShare(text, path));
 }

@@ -8,6 +8,7 @@
 
 #include "engine/Coroutine.h"
 #include "screens/BasePanel.h"
+#include "services/TextKeys.h"
 
 namespace engine {
 class Label;
@@ -18,8 +19,8 @@ public:
     engine::Label* labTitle = nullptr;
     engine::Label* labNow = nullptr;
     engine::Label* labBest = nullptr;
-    static constexpr std::array<const char*, 4> praises = {"txtPass0", "txtPass1", "txtPass2",
-                                                           "txtPass3"};
+    static constexpr std::array<const char*, 4> praises = {TextKey::txtPass0, TextKey::txtPass1,
+                                                           TextKey::txtPass2, TextKey::txtPass3};
 
     void OnClose();
     void OnGoOn();

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -7,6 +8,7 @@
 #include "bridge/TarnNative.h"
 #include "services/CSVReader.h"
 #include "services/Localization.h"
+#include "services/TextKeys.h"
 #include "support/ServiceFixture.h"
 
 namespace {
@@ -203,61 +205,12 @@ TEST(ShippedTable, IsCompleteAndWellFormed) {
             EXPECT_EQ(cell.find('"'), std::string::npos) << row[0] << " column " << c;
         }
     }
-    for (const char* key : {"txtTitle",
-                            "txtPlay",
-                            "txtContinue",
-                            "txtSettings",
-                            "txtScore",
-                            "txtTime",
-                            "txtBestTitle",
-                            "txtGuide",
-                            "txtHelp",
-                            "txtLight",
-                            "txtRemove",
-                            "txtUndo",
-                            "txtCancel",
-                            "txtRemoveTip",
-                            "txtPaused",
-                            "txtResume",
-                            "txtRestart",
-                            "txtMenu",
-                            "txtOtherGame",
-                            "txtNoMoves",
-                            "txtReviveDesc",
-                            "txtRevive",
-                            "txtNoThanks",
-                            "txtPass0",
-                            "txtPass1",
-                            "txtPass2",
-                            "txtPass3",
-                            "txtBest",
-                            "txtPlayAgain",
-                            "txtShare",
-                            "txtLeaderboard",
-                            "txtMoreGames",
-                            "txtSound",
-                            "txtNotification",
-                            "txtOn",
-                            "txtOff",
-                            "txtRateUs",
-                            "txtLikeUs",
-                            "txtFollowUs",
-                            "txtRateTitle",
-                            "txtRateDesc",
-                            "txtNotNow",
-                            "txtShareContent",
-                            "txtNotification0",
-                            "txtNotification1",
-                            "txtNotification2",
-                            "txtHostRankTitle",
-                            "txtHostShareSaved",
-                            "txtHostNoScores",
-                            "txtHostShareFailed",
-                            "txtHostSharePicture",
-                            "txtHostShareCopied",
-                            "txtHostNoPage"}) {
+    // The game's reader and the build's key header (which the code names its texts by) see
+    // the same keys.
+    for (const char* key : TextKey::kAll) {
         EXPECT_EQ(keys.count(key), 1u) << key;
     }
+    EXPECT_EQ(keys.size(), std::size(TextKey::kAll));
     for (const auto& row : rows) {
         if (row[0] == "txtTitle") {
             for (size_t c = 1; c < row.size(); ++c) {
