@@ -5,6 +5,7 @@
 #include "engine/Animator.h"
 #include "engine/SceneObject.h"
 #include "engine/Tween.h"
+#include "screens/AnimStates.h"
 
 namespace app {
 
@@ -15,7 +16,6 @@ using engine::Ease;
 using engine::Evaluate;
 using engine::SceneObject;
 
-constexpr const char* kParam = "AnimState";
 constexpr float kIn = 0.3f;
 constexpr float kOut = 0.25f;
 
@@ -27,7 +27,7 @@ Animator::State Fade(int value, float length, float fromAlpha, float toAlpha, fl
                      float toY, float fromScale, float toScale, Ease ease) {
     Animator::State s;
     s.name = "state" + std::to_string(value);
-    s.parameter = kParam;
+    s.parameter = AnimState::kParameter;
     s.value = value;
     s.length = length;
     s.clip = [=](SceneObject& o, float t) {
@@ -44,25 +44,25 @@ Animator::State Fade(int value, float length, float fromAlpha, float toAlpha, fl
 
 Animator& AddPanelAnimator(SceneObject& panel, PanelEvents events) {
     auto& anim = panel.AddComponent<Animator>();
-    Animator::State in = Fade(0, kIn, 0, 1, -36, 0, 1, 1, Ease::OutCubic);
+    Animator::State in = Fade(AnimState::kPanelIn, kIn, 0, 1, -36, 0, 1, 1, Ease::OutCubic);
     in.onPlayed = std::move(events.inPlayed);
     anim.AddState(std::move(in));
-    anim.AddState(Fade(1, kOut, 1, 0, 0, 28, 1, 1, Ease::InQuad));
-    Animator::State in2 = Fade(2, kIn, 0, 1, 0, 0, 0.94f, 1, Ease::OutCubic);
+    anim.AddState(Fade(AnimState::kPanelOut, kOut, 1, 0, 0, 28, 1, 1, Ease::InQuad));
+    Animator::State in2 = Fade(AnimState::kPanelReturn, kIn, 0, 1, 0, 0, 0.94f, 1, Ease::OutCubic);
     in2.onPlayed = std::move(events.in2Played);
     anim.AddState(std::move(in2));
-    anim.AddState(Fade(3, 0.22f, 1, 0, 0, 0, 1, 0.96f, Ease::InQuad));
+    anim.AddState(Fade(AnimState::kPanelAway, 0.22f, 1, 0, 0, 0, 1, 0.96f, Ease::InQuad));
     return anim;
 }
 
 Animator& AddRateAnimator(SceneObject& panel, SceneObject& card, std::function<void()> thanked) {
     auto& anim = panel.AddComponent<Animator>();
-    anim.AddState(Fade(0, kIn, 0, 1, -36, 0, 1, 1, Ease::OutCubic));
-    anim.AddState(Fade(1, kOut, 1, 0, 0, 28, 1, 1, Ease::InQuad));
+    anim.AddState(Fade(AnimState::kPanelIn, kIn, 0, 1, -36, 0, 1, 1, Ease::OutCubic));
+    anim.AddState(Fade(AnimState::kPanelOut, kOut, 1, 0, 0, 28, 1, 1, Ease::InQuad));
     Animator::State thanks;
     thanks.name = "thanks";
-    thanks.parameter = kParam;
-    thanks.value = 2;
+    thanks.parameter = AnimState::kParameter;
+    thanks.value = AnimState::kRateThanks;
     thanks.length = 0.6f;
     SceneObject* cardPtr = &card;
     thanks.clip = [cardPtr](SceneObject& o, float t) {
@@ -82,8 +82,8 @@ Animator& AddThemeButtonAnimator(SceneObject& button) {
     auto& anim = button.AddComponent<Animator>();
     Animator::State show;
     show.name = "show";
-    show.parameter = kParam;
-    show.value = 0;
+    show.parameter = AnimState::kParameter;
+    show.value = AnimState::kButtonShow;
     show.length = 0.25f;
     show.clip = [](SceneObject& o, float t) {
         float s = Progress(t, 0.25f, Ease::OutBack);
@@ -92,8 +92,8 @@ Animator& AddThemeButtonAnimator(SceneObject& button) {
     anim.AddState(std::move(show));
     Animator::State hide;
     hide.name = "hide";
-    hide.parameter = kParam;
-    hide.value = 1;
+    hide.parameter = AnimState::kParameter;
+    hide.value = AnimState::kButtonHide;
     hide.length = 0.2f;
     hide.clip = [](SceneObject& o, float t) {
         float s = 1 - Progress(t, 0.2f, Ease::InQuad);
@@ -107,8 +107,8 @@ Animator& AddTitleAnimator(SceneObject& title) {
     auto& anim = title.AddComponent<Animator>();
     Animator::State entrance;
     entrance.name = "entrance";
-    entrance.parameter = kParam;
-    entrance.value = 0;
+    entrance.parameter = AnimState::kParameter;
+    entrance.value = AnimState::kTitleEntrance;
     entrance.length = 0.45f;
     entrance.clip = [](SceneObject& o, float t) {
         float s = 0.4f + 0.6f * Progress(t, 0.45f, Ease::OutBack);

@@ -1,8 +1,7 @@
 #pragma once
-// The animator states behind the panels' "AnimState" values: 0 fades and slides a panel in,
-// 1 fades it out, 2 brings the pause panel back after the settings (or plays the rating
-// overlay's thank-you), 3 takes the pause panel away to the settings or the menu. Also the
-// theme button's show/hide and the result title's entrance.
+// The animator states behind the values of screens/AnimStates.h: a panel's in, out, return and
+// away, the rating overlay's thank-you, the theme button's show and hide and the result title's
+// entrance.
 
 #include <functional>
 

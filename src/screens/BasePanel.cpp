@@ -1,4 +1,5 @@
 #include "screens/BasePanel.h"
+#include "screens/AnimStates.h"
 
 #include <vector>
 
@@ -9,12 +10,6 @@
 #include "screens/UIManager.h"
 #include "services/AudioSystem.h"
 #include "services/Localization.h"
-
-namespace {
-
-constexpr const char* kAnimState = "AnimState";
-
-}  // namespace
 
 std::string BasePanel::WithLineBreaks(const std::string& text) {
     std::string out;
@@ -49,7 +44,7 @@ void BasePanel::PlayButtonSound() {
 
 void BasePanel::PlaySwitchAnim(int value) {
     if (switchAnim) {
-        switchAnim->SetInteger(kAnimState, value);
+        switchAnim->SetInteger(AnimState::kParameter, value);
     }
 }
 

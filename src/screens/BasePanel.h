@@ -9,6 +9,7 @@
 
 #include "engine/Component.h"
 #include "engine/Coroutine.h"
+#include "screens/AnimStates.h"
 
 namespace engine {
 class Animator;
@@ -41,8 +42,8 @@ public:
     int PanelOut() const { return PANEL_OUT; }
 
 protected:
-    int PANEL_IN = 0;
-    int PANEL_OUT = 1;
+    int PANEL_IN = AnimState::kPanelIn;
+    int PANEL_OUT = AnimState::kPanelOut;
 
     // The common steps of being shown (isEnd cleared, in animation, labels translated), then
     // OnPanelShown; hiding clears isEnd, then OnPanelHidden.

@@ -45,8 +45,8 @@ void PausePanel::OnResume() {
         return;
     }
     PlayButtonSound();
-    PANEL_IN = 0;
-    PANEL_OUT = 1;
+    PANEL_IN = AnimState::kPanelIn;
+    PANEL_OUT = AnimState::kPanelOut;
     NextFunction([this] {
         Object().SetActive(false);
         if (UIManager::selfInstance && UIManager::selfInstance->gamePanel) {
@@ -60,8 +60,8 @@ void PausePanel::OnRestart() {
         return;
     }
     PlayButtonSound();
-    PANEL_IN = 0;
-    PANEL_OUT = 1;
+    PANEL_IN = AnimState::kPanelIn;
+    PANEL_OUT = AnimState::kPanelOut;
     NextFunction([this] {
         Object().SetActive(false);
         if (UIManager::selfInstance && UIManager::selfInstance->gamePanel) {
@@ -75,8 +75,8 @@ void PausePanel::OnSetting() {
         return;
     }
     PlayButtonSound();
-    PANEL_IN = 2;
-    PANEL_OUT = 3;
+    PANEL_IN = AnimState::kPanelReturn;
+    PANEL_OUT = AnimState::kPanelAway;
     if (UIManager::selfInstance && UIManager::selfInstance->settingPanel) {
         NextPanel(&UIManager::selfInstance->settingPanel->Object());
     }
@@ -87,8 +87,8 @@ void PausePanel::OnBack() {
         return;
     }
     PlayButtonSound();
-    PANEL_IN = 0;
-    PANEL_OUT = 3;
+    PANEL_IN = AnimState::kPanelIn;
+    PANEL_OUT = AnimState::kPanelAway;
     UIManager* ui = UIManager::selfInstance;
     if (ui && ui->gamePanel) {
         ui->gamePanel->OnClose();

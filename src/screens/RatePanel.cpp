@@ -20,7 +20,7 @@ void RatePanel::OnStar(engine::Image* img) {
     panel::SendEvent("star" + std::to_string(k + 1));
     if (k <= 3) {
         isEnd = true;
-        PlaySwitchAnim(2);
+        PlaySwitchAnim(AnimState::kRateThanks);
         return;
     }
     NextFunction([this] {

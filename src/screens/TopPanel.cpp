@@ -47,7 +47,8 @@ void TopPanel::OnTheme() {
 
 void TopPanel::SwitchThemeBtn(bool isShow) {
     if (themeParentAnim) {
-        themeParentAnim->SetInteger("AnimState", isShow ? 0 : 1);
+        themeParentAnim->SetInteger(AnimState::kParameter,
+                                    isShow ? AnimState::kButtonShow : AnimState::kButtonHide);
     }
 }
 

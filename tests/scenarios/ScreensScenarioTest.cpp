@@ -16,12 +16,17 @@
 #include "bridge/TarnNative.h"
 #include "engine/Animator.h"
 #include "engine/Graphic.h"
+#include "screens/AnimStates.h"
 #include "screens/BkgPanel.h"
 #include "screens/GamePanel.h"
 #include "screens/MenuPanel.h"
 #include "screens/PassPanel.h"
-#include "screens/TopPanel.h"
+#include "screens/PausePanel.h"
+#include "screens/RatePanel.h"
+#include "screens/RevivePanel.h"
+#include "screens/SettingPanel.h"
 #include "screens/Themes.h"
+#include "screens/TopPanel.h"
 #include "screens/UIManager.h"
 #include "services/GameUser.h"
 #include "services/utils.h"
@@ -386,4 +391,44 @@ TEST(ThemeButton, StaysInPlaceAndPressableOverPauseReviveAndRating) {
     w->Run("click RevivePanel.OnClose\nseconds 3\n");
     ASSERT_TRUE(test::Shows(w->Dump(), "RatePanel"));
     pressesTheme("rating");
+}
+
+// Every animator state a screen asks for is one the scene setup built for its animator: a panel
+// that asks for a state its animator lacks would stand still instead of switching.
+TEST(AnimStates, EveryStateTheScreensSetIsBuilt) {
+    test::GameWorld w;
+    w.Run("frames 2\n");
+    UIManager& ui = *UIManager::selfInstance;
+    struct Case {
+        const char* what;
+        engine::Animator* anim;
+        std::vector<int> states;
+    };
+    const std::vector<int> panel = {AnimState::kPanelIn, AnimState::kPanelOut};
+    const Case cases[] = {
+        {"menu", ui.menuPanel->switchAnim, panel},
+        {"game", ui.gamePanel->switchAnim, panel},
+        {"pause",
+         ui.pausePanel->switchAnim,
+         {AnimState::kPanelIn, AnimState::kPanelOut, AnimState::kPanelReturn,
+          AnimState::kPanelAway}},
+        {"settings", ui.settingPanel->switchAnim, panel},
+        {"revive", ui.revivePanel->switchAnim, panel},
+        {"result", ui.passPanel->switchAnim, panel},
+        {"rating",
+         ui.ratePanel->switchAnim,
+         {AnimState::kPanelIn, AnimState::kPanelOut, AnimState::kRateThanks}},
+        {"theme button",
+         ui.topPanel->themeParentAnim,
+         {AnimState::kButtonShow, AnimState::kButtonHide}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.anim, nullptr) << c.what;
+        for (int state : c.states) {
+            c.anim->SetInteger(AnimState::kParameter, state);
+            c.anim->Step(0);
+            ASSERT_NE(c.anim->CurrentState(), nullptr) << c.what << " state " << state;
+            EXPECT_EQ(c.anim->CurrentState()->value, state) << c.what;
+        }
+    }
 }
