@@ -13,8 +13,7 @@
 
 #include "AllocCounter.h"
 #include "BuildSettings.h"
-#include "bridge/TarnAdsInstance.h"
-#include "bridge/TarnNativeInstance.h"
+#include "app/GameState.h"
 #include "engine/Engine.h"
 #include "engine/SqlitePrefStore.h"
 #include "host/DesktopHost.h"
@@ -28,14 +27,7 @@
 namespace {
 
 void ResetStatics() {
-    GameUser::ResetState();
-    UIManager::ResetState();
-    AudioSystem::ResetState();
-    Storage::ResetState();
-    InitScript::ResetState();
-    Localization::ResetState();
-    com::tarn::TarnAdsInstance::ResetState();
-    com::tarn::TarnNativeInstance::ResetState();
+    app::ResetGameState();
 }
 
 // A folder for the store files of one benchmark, removed at the end.

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/GameState.h"
 #include "bridge/TarnAdsInstance.h"
 #include "bridge/TarnNativeInstance.h"
 #include "core/Game.h"
@@ -37,16 +38,10 @@ struct Cell {
     int y;
 };
 
-// The process-wide state of the game's services, reset before and after every world.
+// The process-wide state of the game's services, reset before and after every world: the one
+// reset the game and the tools use.
 inline void ResetGameStatics() {
-    GameUser::ResetState();
-    UIManager::ResetState();
-    AudioSystem::ResetState();
-    Storage::ResetState();
-    InitScript::ResetState();
-    Localization::ResetState();
-    com::tarn::TarnAdsInstance::ResetState();
-    com::tarn::TarnNativeInstance::ResetState();
+    app::ResetGameState();
 }
 
 // Whether the board has settled: no settle time left and every piece at rest.
