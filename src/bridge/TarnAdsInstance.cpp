@@ -5,7 +5,7 @@
 
 namespace com::tarn {
 
-bool TarnAdsInstance::alreadyCreate = false;
+thread_local bool TarnAdsInstance::alreadyCreate = false;
 
 void TarnAdsInstance::Created() {
     // The first instance stays the only one; a later one removes itself.

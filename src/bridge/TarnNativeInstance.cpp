@@ -4,7 +4,7 @@
 
 namespace com::tarn {
 
-bool TarnNativeInstance::alreadyCreate = false;
+thread_local bool TarnNativeInstance::alreadyCreate = false;
 
 void TarnNativeInstance::Created() {
     if (alreadyCreate) {

@@ -14,7 +14,7 @@ public:
     using InvokeNativeCallback = engine::CallbackList<int, const std::string&>;
 
     InvokeNativeCallback mCallBack;
-    static bool alreadyCreate;
+    static thread_local bool alreadyCreate;
 
     void NativeCallback(int type, const std::string& msg) override;
     static void ResetState() { alreadyCreate = false; }

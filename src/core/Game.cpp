@@ -9,7 +9,7 @@
 #include "engine/SceneObject.h"
 #include "pieces/Dot.h"
 
-Game* Game::main = nullptr;
+thread_local Game* Game::main = nullptr;
 
 namespace {
 

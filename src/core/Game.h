@@ -34,7 +34,7 @@ public:
 
     using OnInvokeUpdate = engine::CallbackList<float>;
 
-    static Game* main;
+    static thread_local Game* main;
     static constexpr int32_t kMaxLevel = Board::kMaxLevel;
     static constexpr const auto& CheckArrow = Board::CheckArrow;
 

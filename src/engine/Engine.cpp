@@ -11,7 +11,8 @@
 namespace engine {
 
 namespace {
-Engine* g_current = nullptr;
+// Each thread runs an engine of its own (the simulator plays a game per thread).
+thread_local Engine* g_current = nullptr;
 }
 
 Engine::Engine()

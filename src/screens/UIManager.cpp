@@ -19,7 +19,7 @@
 #include "services/InitScript.h"
 #include "services/utils.h"
 
-UIManager* UIManager::selfInstance = nullptr;
+thread_local UIManager* UIManager::selfInstance = nullptr;
 
 void UIManager::Created() {
     InitScript::InitAll();

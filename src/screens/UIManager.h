@@ -30,7 +30,7 @@ class KeyBoardListener;
 
 class UIManager : public engine::Component {
 public:
-    static UIManager* selfInstance;
+    static thread_local UIManager* selfInstance;
 
     engine::Canvas* canvas = nullptr;
     MenuPanel* menuPanel = nullptr;

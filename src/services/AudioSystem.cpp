@@ -6,14 +6,14 @@
 #include "services/Storage.h"
 #include "services/sfxCtrl.h"
 
-bool AudioSystem::isSound = true;
-std::map<std::string, engine::AudioClipPtr> AudioSystem::allMusic;
-std::function<void(std::string_view)> AudioSystem::onEffectPlayed;
+thread_local bool AudioSystem::isSound = true;
+thread_local std::map<std::string, engine::AudioClipPtr> AudioSystem::allMusic;
+thread_local std::function<void(std::string_view)> AudioSystem::onEffectPlayed;
 
 namespace {
 
 AudioSystem& System() {
-    static AudioSystem instance;
+    static thread_local AudioSystem instance;
     return instance;
 }
 

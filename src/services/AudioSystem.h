@@ -17,10 +17,10 @@ class SceneObject;
 
 class AudioSystem {
 public:
-    static bool isSound;
-    static std::map<std::string, engine::AudioClipPtr> allMusic;
+    static thread_local bool isSound;
+    static thread_local std::map<std::string, engine::AudioClipPtr> allMusic;
     // Told the name of every effect played (scripted runs report them in their trace).
-    static std::function<void(std::string_view)> onEffectPlayed;
+    static thread_local std::function<void(std::string_view)> onEffectPlayed;
 
     static AudioSystem& Instance();
     static void Init();

@@ -15,12 +15,12 @@
 namespace {
 
 GameUser::BoardSnapshot& Snapshot() {
-    static GameUser::BoardSnapshot snapshot = nullptr;
+    static thread_local GameUser::BoardSnapshot snapshot = nullptr;
     return snapshot;
 }
 
 GameUser& Record() {
-    static GameUser record;
+    static thread_local GameUser record;
     return record;
 }
 

@@ -10,9 +10,9 @@
 #include "services/Storage.h"
 #include "services/utils.h"
 
-int32_t InitScript::version = 2;
-bool InitScript::isLoginGameCenter = false;
-bool InitScript::alreadyInited = false;
+thread_local int32_t InitScript::version = 2;
+thread_local bool InitScript::isLoginGameCenter = false;
+thread_local bool InitScript::alreadyInited = false;
 
 void InitScript::ResetState() {
     version = 2;

@@ -7,9 +7,9 @@
 
 class InitScript {
 public:
-    static int32_t version;
-    static bool isLoginGameCenter;
-    static bool alreadyInited;
+    static thread_local int32_t version;
+    static thread_local bool isLoginGameCenter;
+    static thread_local bool alreadyInited;
 
     // Only the first call does anything.
     static void InitAll();

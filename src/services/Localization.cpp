@@ -22,7 +22,7 @@ constexpr Candidate kOtherCandidates[] = {
 };
 
 Localization& Table() {
-    static Localization instance;
+    static thread_local Localization instance;
     return instance;
 }
 

@@ -7,7 +7,7 @@
 #include "BuildSettings.h"
 #include "engine/Engine.h"
 
-std::string Storage::iemi = build::kStoreSalt;
+thread_local std::string Storage::iemi = build::kStoreSalt;
 
 namespace {
 

@@ -16,7 +16,7 @@ public:
     static constexpr const char* CurVersion = "1.0";
 
     // The mixing key placed around every value when it is signed.
-    static std::string iemi;
+    static thread_local std::string iemi;
 
     // The mixing key becomes `iemi` followed by the store salt; the version entry is made sure.
     static void Init(const std::string& iemi);

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "WorkerPool.h"
+#include "app/GameState.h"
+#include "screens/UIManager.h"
+#include "services/GameUser.h"
 
 namespace {
 
@@ -23,7 +26,12 @@ std::vector<GameResult> Play(int jobs, std::vector<ParamOverride> params = {}) {
 }
 
 TEST(WorkerPool, SameSeedsSameGamesWhateverTheWorkers) {
+    // The workers' games are threads of this process; the calling thread's record is its own.
+    GameUser::Instance().bestRecord = 123;
     std::vector<GameResult> one = Play(1);
+    EXPECT_EQ(GameUser::Instance().bestRecord, 123);
+    EXPECT_EQ(UIManager::selfInstance, nullptr);
+    app::ResetGameState();
     std::vector<GameResult> three = Play(3);
     ASSERT_EQ(one.size(), 6u);
     ASSERT_EQ(three.size(), 6u);

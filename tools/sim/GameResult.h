@@ -1,6 +1,5 @@
 #pragma once
-// What one simulated game came to. A plain record of fixed size, so a worker process can send
-// it over a pipe as it is.
+// What one simulated game came to: a plain record, one per game.
 
 #include <cstdint>
 #include <type_traits>

@@ -24,7 +24,7 @@ const char* SimCommandLine::Usage() {
            "                  when one pair is left, remove a dot when no move is left, undo a\n"
            "                  move that left no move\n"
            "  --set NAME=V    change a tunable parameter, e.g. gameExtraLevel=1 (repeatable)\n"
-           "  --jobs N        worker processes (default 2)\n"
+           "  --jobs N        worker threads (default 2)\n"
            "  --csv FILE      write one row per game\n"
            "  --plot FILE     draw the score distribution as a PNG\n";
 }

@@ -48,6 +48,6 @@ int main(int argc, char** argv) {
     // The time taken varies from run to run, so it stays off the repeatable output.
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "merrow-sim: %.1f s with %d worker processes\n", seconds, settings.jobs);
+    std::fprintf(stderr, "merrow-sim: %.1f s with %d worker threads\n", seconds, settings.jobs);
     return 0;
 }
