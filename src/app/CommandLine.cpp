@@ -124,12 +124,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::s
             if (!value(v)) {
                 return false;
             }
-            int64_t micros = 0;
-            if (!engine::Clock::ParseIso8601(v, micros)) {
+            std::optional<int64_t> micros = engine::Clock::ParseIso8601(v);
+            if (!micros) {
                 error = "--clock takes a moment such as 2026-12-24T10:00:00, got '" + v + "'";
                 return false;
             }
-            out.clockUtcMicros = micros;
+            out.clockUtcMicros = *micros;
         } else if (a == "--script") {
             if (!value(out.script)) {
                 return false;

@@ -32,9 +32,7 @@ HeadlessGame::HeadlessGame(HeadlessConfig config) : config_(std::move(config)) {
     recorder->SetAnswer("native", com::tarn::TarnNative::TN_GETLANGUAGE, config_.language);
     host_ = recorder.get();
     e.SetHost(std::move(recorder));
-    int64_t start = 0;
-    engine::Clock::ParseIso8601(config_.clock, start);
-    e.clock.SetFixed(start);
+    e.clock.SetFixed(engine::Clock::ParseIso8601(config_.clock).value_or(0));
     e.random.Seed(config_.seed);
     e.SeedIdentifiers(static_cast<uint64_t>(static_cast<uint32_t>(config_.seed)));
     std::string sounds = config_.sounds;

@@ -8,7 +8,6 @@
 
 #include "bridge/AdData.h"
 #include "core/BoardScreen.h"
-#include "core/Game.h"
 #include "services/AudioSystem.h"
 
 struct GameServices {
@@ -18,11 +17,6 @@ struct GameServices {
     static int32_t GameAdLevel(const BoardScreen* screen) {
         return screen ? screen->Ads().gameAdLevel : AdData{}.gameAdLevel;
     }
-    // The same, for the one game.
-    static int32_t GameExtraLevel() {
-        return GameExtraLevel(Game::main ? Game::main->screen : nullptr);
-    }
-    static int32_t GameAdLevel() { return GameAdLevel(Game::main ? Game::main->screen : nullptr); }
     // Effect names are short, so the string lives in its own buffer.
     static void PlayEffect(const char* name) { AudioSystem::playEffect(std::string(name)); }
 };

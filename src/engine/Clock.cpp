@@ -9,28 +9,7 @@ namespace engine {
 
 namespace {
 
-// Days from 1970-01-01 to a civil date (proleptic Gregorian), after H. Hinnant.
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int& year, int& month, int& day) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t y = static_cast<int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(y + (month <= 2));
-}
+using Days = std::chrono::sys_days;
 
 constexpr int64_t kMicrosPerDay = 86400LL * 1000000LL;
 
@@ -73,24 +52,29 @@ void Clock::Advance(double seconds) {
 }
 
 CivilTime Clock::ToCivil(int64_t micros) {
+    using namespace std::chrono;
+    const sys_time<microseconds> instant{microseconds{micros}};
+    const Days day = floor<days>(instant);
+    const year_month_day date{day};
     CivilTime t;
-    int64_t days =
-        micros >= 0 ? micros / kMicrosPerDay : -((-micros + kMicrosPerDay - 1) / kMicrosPerDay);
-    int64_t rest = micros - days * kMicrosPerDay;
-    CivilFromDays(days, t.year, t.month, t.day);
+    t.year = static_cast<int>(date.year());
+    t.month = static_cast<int>(static_cast<unsigned>(date.month()));
+    t.day = static_cast<int>(static_cast<unsigned>(date.day()));
+    t.weekday = static_cast<int>(weekday{day}.c_encoding());
+    int64_t rest = (instant - day).count();
     int64_t secs = rest / 1000000;
     t.micros = rest % 1000000;
     t.hour = static_cast<int>(secs / 3600);
     t.minute = static_cast<int>(secs / 60 % 60);
     t.second = static_cast<int>(secs % 60);
-    t.weekday = static_cast<int>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
     return t;
 }
 
 int64_t Clock::FromCivil(int year, int month, int day, int hour, int minute, int second) {
-    return (DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) *
-                86400LL +
-            hour * 3600LL + minute * 60LL + second) *
+    using namespace std::chrono;
+    const Days date{std::chrono::year{year} / static_cast<unsigned>(month) /
+                    static_cast<unsigned>(day)};
+    return (date.time_since_epoch().count() * 86400LL + hour * 3600LL + minute * 60LL + second) *
            1000000LL;
 }
 
@@ -125,28 +109,27 @@ std::string Clock::Grouped(int64_t value) {
     return out;
 }
 
-bool Clock::ParseIso8601(const std::string& text, int64_t& utcMicros) {
+std::optional<int64_t> Clock::ParseIso8601(const std::string& text) {
     int y, mo, d, h, mi, s;
     char tail[4] = {0};
     int n = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%3s", &y, &mo, &d, &h, &mi, &s, tail);
     if (n < 6 || (n == 7 && std::string(tail) != "Z")) {
-        return false;
+        return std::nullopt;
     }
     if (text.size() != 19 && !(text.size() == 20 && text.back() == 'Z')) {
-        return false;
+        return std::nullopt;
     }
-    if (mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || s > 59 || y < 1970 || h < 0 || mi < 0 ||
-        s < 0) {
-        return false;
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || y < 1970 || h < 0 ||
+        mi < 0 || s < 0) {
+        return std::nullopt;
     }
-    static const int kDaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    int maxDay = kDaysIn[mo - 1] + (mo == 2 && leap ? 1 : 0);
-    if (d > maxDay) {
-        return false;
+    // The calendar knows each month's length, 29 February included.
+    const std::chrono::year_month_day date{std::chrono::year{y}, std::chrono::month{unsigned(mo)},
+                                           std::chrono::day{unsigned(d)}};
+    if (!date.ok()) {
+        return std::nullopt;
     }
-    utcMicros = FromCivil(y, mo, d, h, mi, s);
-    return true;
+    return FromCivil(y, mo, d, h, mi, s);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // date ("Sunday, 20 December 2026") and whole numbers with group separators ("1,234,567").
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -41,8 +42,9 @@ public:
     static std::string LongDate(const CivilTime& t);
     // "1,234,567"; negative numbers keep their sign.
     static std::string Grouped(int64_t value);
-    // Parses "2026-12-24T10:00:00" (optionally with a trailing Z); false when malformed.
-    static bool ParseIso8601(const std::string& text, int64_t& utcMicros);
+    // The UTC instant of "2026-12-24T10:00:00" (optionally with a trailing Z) in microseconds;
+    // none when malformed.
+    [[nodiscard]] static std::optional<int64_t> ParseIso8601(const std::string& text);
 
 private:
     bool fixed_ = false;

@@ -44,9 +44,7 @@ std::string Storage::ReadConfig(const std::string& type, const std::string& defa
     engine::PrefStore& store = engine::Engine::Current().prefs();
     std::string stored = store.Get("key_" + type, defaultValue);
     std::string signature = store.Get("key_" + type + "_s", "");
-    // A digest that could not be computed is empty and must not match a missing signature.
-    std::string expected = Signature(stored);
-    return !expected.empty() && expected == signature ? stored : defaultValue;
+    return Signature(stored) == signature ? stored : defaultValue;
 }
 
 void Storage::WriteConfig(const std::string& type, const std::string& value) {

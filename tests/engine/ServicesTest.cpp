@@ -70,19 +70,24 @@ TEST(Clock, InvariantLongDateAndGroupedNumbers) {
 
 TEST(Clock, FixedClockAdvancesWithFramesExactly) {
     engine::Clock c;
-    int64_t start = 0;
-    ASSERT_TRUE(engine::Clock::ParseIso8601("2026-12-24T10:00:00", start));
+    std::optional<int64_t> parsed = engine::Clock::ParseIso8601("2026-12-24T10:00:00");
+    ASSERT_TRUE(parsed);
+    int64_t start = *parsed;
     c.SetFixed(start);
     for (int i = 0; i < 60; ++i) {
         c.Advance(1 / 60.0);
     }
     EXPECT_EQ(c.UtcMicros() - start, 1000000);
     EXPECT_EQ(c.LocalNow().hour, 10);
-    int64_t bad;
     for (const char* text : {"2026-13-01T00:00:00", "2026-02-30T00:00:00", "2026-12-24", "tomorrow",
-                             "2026-12-24T10:00:00+01", "2026-12-24T25:00:00"}) {
-        EXPECT_FALSE(engine::Clock::ParseIso8601(text, bad)) << text;
+                             "2026-12-24T10:00:00+01", "2026-12-24T25:00:00", "2027-02-29T00:00:00",
+                             "2100-02-29T00:00:00", "2026-04-31T00:00:00"}) {
+        EXPECT_FALSE(engine::Clock::ParseIso8601(text)) << text;
     }
+    // Leap days, and the instant of a known date.
+    EXPECT_TRUE(engine::Clock::ParseIso8601("2028-02-29T00:00:00"));
+    EXPECT_TRUE(engine::Clock::ParseIso8601("2000-02-29T00:00:00"));
+    EXPECT_EQ(engine::Clock::ParseIso8601("2026-12-24T10:00:00Z"), int64_t{1798106400} * 1000000);
 }
 
 TEST(CallbackList, CallsInOrderAndTheListSeenWhenTheCallBegan) {
