@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/Utf8.h"
+
 namespace engine::text {
 
 namespace {
@@ -17,17 +19,7 @@ std::vector<Char> Decode(std::string_view s) {
     std::vector<Char> out;
     for (size_t i = 0; i < s.size();) {
         size_t begin = i;
-        unsigned char c = static_cast<unsigned char>(s[i++]);
-        uint32_t cp = c;
-        int extra = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (extra > 0) {
-            cp = c & (0x3F >> extra);
-            for (int k = 0;
-                 k < extra && i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
-                 ++k) {
-                cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-            }
-        }
+        uint32_t cp = utf8::Next(s, i);
         out.push_back({cp, begin, i});
     }
     return out;

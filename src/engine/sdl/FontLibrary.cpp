@@ -3,32 +3,9 @@
 #include <cstdint>
 
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 
 namespace engine::sdl {
-
-namespace {
-
-// Decodes one UTF-8 sequence at `i`, advancing it; malformed bytes read as U+FFFD.
-uint32_t NextCodepoint(std::string_view s, size_t& i) {
-    unsigned char c = static_cast<unsigned char>(s[i++]);
-    if (c < 0x80) {
-        return c;
-    }
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    if (extra < 0) {
-        return 0xFFFD;
-    }
-    uint32_t cp = c & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    return cp;
-}
-
-}  // namespace
 
 FontLibrary::FontLibrary(Log& log) : log_(log) {}
 
@@ -78,7 +55,7 @@ void FontLibrary::Ready() {
 FontLibrary::Script FontLibrary::Classify(std::string_view text) {
     Script script = Script::Latin;
     for (size_t i = 0; i < text.size();) {
-        uint32_t cp = NextCodepoint(text, i);
+        uint32_t cp = utf8::Next(text, i);
         if ((cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0x1100 && cp <= 0x11FF) ||
             (cp >= 0x3130 && cp <= 0x318F)) {
             return Script::Korean;
@@ -222,7 +199,7 @@ int FontLibrary::MissingGlyphs(std::string_view text, bool bold) {
     TTF_Font* font = FontFor(text, bold);
     int missing = 0;
     for (size_t i = 0; i < text.size();) {
-        uint32_t cp = NextCodepoint(text, i);
+        uint32_t cp = utf8::Next(text, i);
         // Spaces and line breaks draw nothing of their own.
         if (cp <= 0x20 || cp == 0x3000) {
             continue;
