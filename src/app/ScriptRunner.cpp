@@ -253,11 +253,14 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
 }
 
 ScriptRunner::ScriptRunner(ScriptTarget& target) : app_(target) {
-    AudioSystem::onEffectPlayed = [this](std::string_view name) { sounds_.emplace_back(name); };
+    soundWatch_.emplace([this](std::string_view name) { sounds_.emplace_back(name); });
 }
 
-ScriptRunner::~ScriptRunner() {
-    AudioSystem::onEffectPlayed = nullptr;
+ScriptRunner::~ScriptRunner() = default;
+
+void ScriptRunner::StopRecordingSounds() {
+    soundWatch_.reset();
+    sounds_.clear();
 }
 
 int ScriptRunner::Run(const std::string& scriptPath, const std::string& tracePath) {

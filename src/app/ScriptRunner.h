@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "services/AudioSystem.h"
 
 namespace engine {
 class Engine;
@@ -69,6 +70,8 @@ public:
     std::vector<std::string>& Dumps() { return dumps_; }
     // The trace line of the current state.
     std::string DumpLine();
+    // From now on the trace lists no sounds (a long run nobody reads them from).
+    void StopRecordingSounds();
 
     // One row of the table of commands, and the row of a command's name, or null.
     struct Command;
@@ -109,6 +112,7 @@ private:
     bool toStdout_ = false;
     bool quit_ = false;
     std::vector<std::string> sounds_;
+    std::optional<AudioSystem::EffectWatch> soundWatch_;
     std::vector<std::string> dumps_;
     size_t hostCallsSeen_ = 0;
 };

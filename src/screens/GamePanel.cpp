@@ -65,6 +65,12 @@ void GamePanel::Created() {
     GameUser::SetBoardSnapshot(&CaptureBoard);
 }
 
+void GamePanel::Destroyed() {
+    // Without its screen the record has no board to capture.
+    GameUser::SetBoardSnapshot(nullptr);
+    BasePanel::Destroyed();
+}
+
 const AdData& GamePanel::Ads() const {
     return panel::Params();
 }

@@ -84,6 +84,7 @@ public:
 
 protected:
     void Created() override;
+    void Destroyed() override;
     void BeforePanelShown() override;
     void OnPanelShown() override;
     void OnPanelHidden() override;

@@ -8,7 +8,6 @@
 
 thread_local bool AudioSystem::isSound = true;
 thread_local std::map<std::string, engine::AudioClipPtr> AudioSystem::allMusic;
-thread_local std::function<void(std::string_view)> AudioSystem::onEffectPlayed;
 
 namespace {
 
@@ -26,8 +25,10 @@ AudioSystem& AudioSystem::Instance() {
 void AudioSystem::ResetState() {
     isSound = true;
     allMusic.clear();
-    onEffectPlayed = nullptr;
+    // The watches belong to their owners, who detach them when they go.
+    std::vector<EffectWatch*> watches = std::move(System().watches_);
     System() = AudioSystem();
+    System().watches_ = std::move(watches);
 }
 
 void AudioSystem::Init() {
@@ -61,6 +62,15 @@ void AudioSystem::PlayOneShotEffect(const std::string& sound) {
     }
 }
 
+AudioSystem::EffectWatch::EffectWatch(std::function<void(std::string_view)> onPlayed)
+    : onPlayed_(std::move(onPlayed)) {
+    System().watches_.push_back(this);
+}
+
+AudioSystem::EffectWatch::~EffectWatch() {
+    std::erase(System().watches_, this);
+}
+
 void AudioSystem::playEffect(const std::string& sound) {
     if (!isSound) {
         return;
@@ -69,8 +79,8 @@ void AudioSystem::playEffect(const std::string& sound) {
     if (!self.sfxGo) {
         return;
     }
-    if (onEffectPlayed) {
-        onEffectPlayed(sound);
+    for (EffectWatch* watch : self.watches_) {
+        watch->onPlayed_(sound);
     }
     // An idle effect object is reused; a new one is made only when all are playing.
     engine::SceneObject* go = nullptr;

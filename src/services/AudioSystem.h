@@ -19,8 +19,19 @@ class AudioSystem {
 public:
     static thread_local bool isSound;
     static thread_local std::map<std::string, engine::AudioClipPtr> allMusic;
-    // Told the name of every effect played (scripted runs report them in their trace).
-    static thread_local std::function<void(std::string_view)> onEffectPlayed;
+    // Told the name of every effect played for as long as it lives (a scripted run's trace
+    // lists them); it detaches itself when it goes.
+    class EffectWatch {
+    public:
+        explicit EffectWatch(std::function<void(std::string_view)> onPlayed);
+        ~EffectWatch();
+        EffectWatch(const EffectWatch&) = delete;
+        EffectWatch& operator=(const EffectWatch&) = delete;
+
+    private:
+        friend class AudioSystem;
+        std::function<void(std::string_view)> onPlayed_;
+    };
 
     static AudioSystem& Instance();
     static void Init();
@@ -36,4 +47,5 @@ public:
 
 private:
     std::vector<engine::SceneObject*> sfxs_;
+    std::vector<EffectWatch*> watches_;
 };

@@ -224,6 +224,7 @@ void GameUser::SetInstance(const GameUser& record) {
 
 void GameUser::ResetState() {
     Record() = GameUser();
+    Snapshot() = nullptr;
 }
 
 bool GameUser::ReadFromLocal() {

@@ -147,12 +147,23 @@ TEST_F(AudioSystemTest, AnEffectWithoutAClipPlaysNothingAndGoes) {
     }
 }
 
-TEST_F(AudioSystemTest, PlayedNamesAreReported) {
-    std::vector<std::string> names;
-    AudioSystem::onEffectPlayed = [&](std::string_view n) { names.emplace_back(n); };
-    AudioSystem::PlayOneShotEffect("btn");
-    AudioSystem::playEffect("p1");
-    EXPECT_EQ(names, (std::vector<std::string>{"btn", "p1"}));
+TEST_F(AudioSystemTest, PlayedNamesAreReportedWhileAWatchLives) {
+    std::vector<std::string> names, second;
+    {
+        AudioSystem::EffectWatch watch([&](std::string_view n) { names.emplace_back(n); });
+        AudioSystem::PlayOneShotEffect("btn");
+        {
+            AudioSystem::EffectWatch other([&](std::string_view n) { second.emplace_back(n); });
+            AudioSystem::playEffect("p1");
+        }
+        // A reset of the game's state leaves a live watch attached.
+        AudioSystem::ResetState();
+        AudioSystem::Init();
+        AudioSystem::playEffect("p2");
+    }
+    AudioSystem::playEffect("p3");
+    EXPECT_EQ(names, (std::vector<std::string>{"btn", "p1", "p2"}));
+    EXPECT_EQ(second, (std::vector<std::string>{"p1"}));
 }
 
 TEST_F(AudioSystemTest, ATamperedSwitchMeansSoundOn) {

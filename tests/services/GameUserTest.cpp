@@ -286,6 +286,16 @@ TEST_F(SavedGameTest, CapturesTheBoardColumnByColumn) {
     EXPECT_EQ(GameUser::Instance().lastGames, levels);
 }
 
+TEST_F(SavedGameTest, AGoneGameScreenCapturesNothing) {
+    GameUser& r = GameUser::Instance();
+    r.guideStep = 4;
+    world.panelGo->Destroy();
+    world.Frames(1);
+    r.SaveLastGameData();
+    EXPECT_TRUE(r.lastGames.empty());
+    EXPECT_EQ(r.lastRecord, 0);
+}
+
 TEST_F(SavedGameTest, StoresNothingDuringTheGuideOrWhileTheGameScreenIsHidden) {
     GameUser& r = GameUser::Instance();
     std::string before = StoredRecord();

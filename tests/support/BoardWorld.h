@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -218,15 +219,13 @@ public:
         ui->resetRandomTim = -1e9f;
         GameUser::Instance().guideStep = options.guideStep;
         if (options.recordSounds) {
-            AudioSystem::onEffectPlayed = [this](std::string_view s) { sounds.emplace_back(s); };
+            soundWatch_.emplace([this](std::string_view s) { sounds.emplace_back(s); });
         }
         if (options.start) {
             panelGo->SetActive(true);
         }
     }
-    ~BoardWorld() {
-        AudioSystem::onEffectPlayed = nullptr;
-    }
+    ~BoardWorld() = default;
     BoardWorld(const BoardWorld&) = delete;
     BoardWorld& operator=(const BoardWorld&) = delete;
 
@@ -392,4 +391,7 @@ public:
     engine::SceneObject* hand = nullptr;
     Game* game = nullptr;
     std::vector<std::string> sounds;
+
+private:
+    std::optional<AudioSystem::EffectWatch> soundWatch_;
 };

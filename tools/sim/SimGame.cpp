@@ -51,7 +51,7 @@ SimGame::SimGame(const SimSettings& settings, int64_t index) : settings_(setting
     game_ = std::make_unique<app::HeadlessGame>(config);
     runner_ = std::make_unique<app::ScriptRunner>(*this);
     // Nobody reads the names of the sounds played.
-    AudioSystem::onEffectPlayed = nullptr;
+    runner_->StopRecordingSounds();
     // The bot draws from its own generator, so its choices never shift the game's draws.
     bot_ = Bot::Make(settings.bot,
                      static_cast<uint64_t>(static_cast<uint32_t>(result_.seed)) * 2654435761u);
