@@ -43,7 +43,28 @@ TEST(Geometry, LayoutOf720x1280) {
         EXPECT_NEAR(p.x, c.px, 1e-3) << c.x << "," << c.y;
         EXPECT_NEAR(p.y, c.py, 1e-3) << c.x << "," << c.y;
     }
-    EXPECT_NEAR(0.2f * g.cellWidth * g.cellWidth, 1500.0f, 1.0f);
+}
+
+// A finger takes a dot into the chain only within a fifth of the cell width squared of its
+// centre (38.7 units of an 86.6-unit cell), though the cell reaches further.
+TEST(Geometry, AFingerCatchesADotNearItsCentreOnly) {
+    struct Case {
+        engine::Vec2 off;
+        bool caught;
+    };
+    const Case cases[] = {{{38, 0}, true},     {{0, -38}, true}, {{27, 27}, true},
+                          {{39.5f, 0}, false}, {{0, 40}, false}, {{28, 28}, false}};
+    for (const Case& c : cases) {
+        CheckedBoard w;
+        ASSERT_TRUE(w.Lay({{0, 0}, {0, 1}}, {5, 5}));
+        Game& g = *w.game;
+        g.StartTouch(g.CellCenter(0, 0));
+        g.HoldTouch(g.CellCenter(0, 1) + c.off);
+        int x, y;
+        ASSERT_EQ(g.PointToCell(g.CellCenter(0, 1) + c.off, x, y), w.At({0, 1}));
+        EXPECT_EQ(g.linkLines.size(), c.caught ? 2u : 1u) << c.off.x << "," << c.off.y;
+        g.ClearLine(false, -1);
+    }
 }
 
 TEST(Geometry, TallCanvasKeepsSixRows) {

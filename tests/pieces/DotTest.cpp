@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Board.h"
 #include "engine/Graphic.h"
 #include "pieces/Res.h"
 #include "support/CheckedBoard.h"
@@ -65,7 +66,20 @@ TEST(Dot, LabelsAndColours) {
         Dot::FormatNumber(b.number, text, sizeof text);
         EXPECT_STREQ(text, b.text);
     }
-    EXPECT_EQ(Res::LevelColor.size(), 15u);
+    // Within a cycle every level has a colour of its own; the value is the board's.
+    for (int level = 0; level <= Board::kMaxLevel; ++level) {
+        f.dot->UpdateNumLevel(level);
+        uint32_t rgb = f.dot->imgDot->color.Rgb24();
+        EXPECT_EQ(f.dot->number, Board::Value(level)) << level;
+        for (int other = level % 15; other < level; other += 15) {
+            f.dot->UpdateNumLevel(other);
+            EXPECT_EQ(f.dot->imgDot->color.Rgb24(), rgb) << other << " and " << level;
+        }
+        for (int other = level - level % 15; other < level; ++other) {
+            f.dot->UpdateNumLevel(other);
+            EXPECT_NE(f.dot->imgDot->color.Rgb24(), rgb) << other << " and " << level;
+        }
+    }
 }
 
 TEST(Dot, WaitsThenGlidesAndSnaps) {
