@@ -122,6 +122,7 @@ void BuildBottomBar(engine::SceneObject& panelObject, GamePanel& panel) {
         Caption(b, h.key, h.english, {0, -80}, 168, 24, palette::kInkSoft, 1);
         b.SetActive(false);
         panel.*(h.slot) = &b;
+        panel.helpChoices.push_back(&b);
     }
     // The undo button's plate shows whether there is a move to take back.
     panel.undoImg = panel.undoGo->GetComponent<engine::Image>();

@@ -218,12 +218,29 @@ bool GamePanel::ShowCoolDown() {
     return cooling;
 }
 
+void GamePanel::ShowHelpLook(HelpLook look) {
+    // Which parts of the help area each look shows: the help button, the helps to choose from,
+    // the removal's cancel.
+    struct Parts {
+        bool button;
+        bool choices;
+        bool cancel;
+    };
+    static constexpr Parts kLooks[] = {
+        {true, false, false},  // closed
+        {false, true, false},  // choosing
+        {false, false, true},  // removing
+    };
+    const Parts& parts = kLooks[static_cast<int>(look)];
+    SetShown(tipImg, parts.button);
+    for (engine::SceneObject* choice : helpChoices) {
+        SetShown(choice, parts.choices);
+    }
+    SetShown(cancelGo, parts.cancel);
+}
+
 void GamePanel::UpdateTipStatus0() {
-    SetShown(tipImg, true);
-    SetShown(lightGo, false);
-    SetShown(removeGo, false);
-    SetShown(undoGo, false);
-    SetShown(cancelGo, false);
+    ShowHelpLook(HelpLook::Closed);
     if (!ShowCoolDown()) {
         emptyTouchTime = 0;
         SetShown(tipStatus0, true);
@@ -232,11 +249,7 @@ void GamePanel::UpdateTipStatus0() {
 }
 
 void GamePanel::UpdateTipStatus1() {
-    SetShown(tipImg, false);
-    SetShown(lightGo, true);
-    SetShown(removeGo, true);
-    SetShown(undoGo, true);
-    SetShown(cancelGo, false);
+    ShowHelpLook(HelpLook::Choosing);
     // The choice was hidden when the screen translated its labels; its captions get their
     // text now that they are shown.
     LocalizationLabel();
@@ -246,11 +259,7 @@ void GamePanel::UpdateTipStatus1() {
 }
 
 void GamePanel::UpdateTipStatus2() {
-    SetShown(tipImg, false);
-    SetShown(lightGo, false);
-    SetShown(removeGo, false);
-    SetShown(undoGo, false);
-    SetShown(cancelGo, true);
+    ShowHelpLook(HelpLook::Removing);
 }
 
 void GamePanel::OnTips() {

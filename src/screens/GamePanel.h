@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/BoardScreen.h"
 #include "engine/Coroutine.h"
@@ -31,6 +32,8 @@ public:
     engine::SceneObject* lightGo = nullptr;
     engine::SceneObject* removeGo = nullptr;
     engine::SceneObject* undoGo = nullptr;
+    // Every help's button, shown together while the player chooses (set in the scene).
+    std::vector<engine::SceneObject*> helpChoices;
     engine::Image* undoImg = nullptr;
     engine::SceneObject* cancelGo = nullptr;
     engine::SceneObject* guideHand = nullptr;
@@ -75,6 +78,10 @@ public:
     void ToPassPanel();
 
     void UpdateTipCounts();
+    // The help area's looks: closed (the help button), choosing (every help), removing (the
+    // removal's cancel).
+    enum class HelpLook { Closed, Choosing, Removing };
+    void ShowHelpLook(HelpLook look);
     void UpdateTipStatus0();
     void UpdateTipStatus1();
     void UpdateTipStatus2();

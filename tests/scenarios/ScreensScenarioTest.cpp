@@ -432,3 +432,28 @@ TEST(AnimStates, EveryStateTheScreensSetIsBuilt) {
         }
     }
 }
+
+// The help area's three looks, as the game screen's table of help states gives them: the help
+// button alone, every help's button, or the removal's cancel alone.
+TEST(HelpLooks, EachLookShowsItsPartsOnly) {
+    test::GameWorld w;
+    w.Run("frames 2\n");
+    GamePanel& p = *UIManager::selfInstance->gamePanel;
+    ASSERT_EQ(p.helpChoices.size(), 3u);
+    EXPECT_EQ(p.helpChoices, (std::vector<engine::SceneObject*>{p.lightGo, p.removeGo, p.undoGo}));
+    struct Case {
+        void (GamePanel::*update)();
+        bool button, choices, cancel;
+    };
+    const Case cases[] = {{&GamePanel::UpdateTipStatus1, false, true, false},
+                          {&GamePanel::UpdateTipStatus2, false, false, true},
+                          {&GamePanel::UpdateTipStatus0, true, false, false}};
+    for (const Case& c : cases) {
+        (p.*c.update)();
+        EXPECT_EQ(p.tipImg->Object().ActiveSelf(), c.button);
+        for (const engine::SceneObject* choice : p.helpChoices) {
+            EXPECT_EQ(choice->ActiveSelf(), c.choices) << choice->Name();
+        }
+        EXPECT_EQ(p.cancelGo->ActiveSelf(), c.cancel);
+    }
+}
