@@ -33,7 +33,8 @@ struct Options {
 };
 
 // Parses the arguments after the program name; on failure returns false with a one-line reason.
-bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::string& error);
+[[nodiscard]] bool ParseCommandLine(const std::vector<std::string>& args, Options& out,
+                                    std::string& error);
 
 const char* Usage();
 

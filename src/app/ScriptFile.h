@@ -17,8 +17,8 @@ struct ScriptLimits {
 
 // The text of the script at `path`; false with a one-line reason (naming the path, and the
 // line where a limit is passed).
-bool ReadScriptFile(const std::string& path, std::string& text, std::string& error,
-                    const ScriptLimits& limits = {});
+[[nodiscard]] bool ReadScriptFile(const std::string& path, std::string& text, std::string& error,
+                                  const ScriptLimits& limits = {});
 
 // The script at `path` read a line at a time, so that a long script never takes more memory
 // than its longest line; it can be read again from the start (a check of every line before the

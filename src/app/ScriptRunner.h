@@ -49,10 +49,11 @@ struct ScriptCommand {
 };
 
 // Parses a script; on failure returns false with "LINE: reason".
-bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+[[nodiscard]] bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out,
+                               std::string& error);
 // Parses line `line` of a script: a command, or nothing for a blank line or a comment.
-bool ParseScriptLine(std::string raw, int line, std::optional<ScriptCommand>& out,
-                     std::string& error);
+[[nodiscard]] bool ParseScriptLine(std::string raw, int line, std::optional<ScriptCommand>& out,
+                                   std::string& error);
 
 class ScriptRunner {
 public:
@@ -62,7 +63,7 @@ public:
     // Runs the script file; the exit code of the run (2 on a script error, with the line).
     int Run(const std::string& scriptPath, const std::string& tracePath);
     // Runs parsed commands; false with "LINE: reason" on an error.
-    bool Execute(const std::vector<ScriptCommand>& commands, std::string& error);
+    [[nodiscard]] bool Execute(const std::vector<ScriptCommand>& commands, std::string& error);
     // Parses and runs a script given as text.
     bool ExecuteText(const std::string& text, std::string& error);
     bool Quitted() const { return quit_; }

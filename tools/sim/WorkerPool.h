@@ -14,5 +14,6 @@ class WorkerPool {
 public:
     // The results of games 0 to settings.games - 1, in game order; false with a reason when a
     // worker could not be started or a game failed.
-    static bool Run(const SimSettings& settings, std::vector<GameResult>& out, std::string& error);
+    [[nodiscard]] static bool Run(const SimSettings& settings, std::vector<GameResult>& out,
+                                  std::string& error);
 };
