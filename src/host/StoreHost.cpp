@@ -31,14 +31,9 @@ std::string Dump(const Json& j) {
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// The text of a key in the player's language, with the table's "\n" turned into line breaks.
+// The text of a key in the player's language, as shown.
 std::string Text(const std::string& key, const std::string& fallback) {
-    std::string text = Localization::getInstance().getLocalString(key, fallback);
-    for (size_t pos = 0; (pos = text.find("\\n", pos)) != std::string::npos;) {
-        text.replace(pos, 2, "\n");
-        pos += 1;
-    }
-    return text;
+    return Localization::getInstance().ShownText(key, fallback);
 }
 
 // "2026-12-24": a score's day as the store keeps it, the same in every language.

@@ -11,20 +11,6 @@
 #include "services/AudioSystem.h"
 #include "services/Localization.h"
 
-std::string BasePanel::WithLineBreaks(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out.push_back('\n');
-            ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
 void BasePanel::Shown() {
     BeforePanelShown();
     isEnd = false;
@@ -53,7 +39,7 @@ void BasePanel::LocalizationLabel() {
     Object().GetComponentsInChildren(labels, false);
     const Localization& loc = Localization::getInstance();
     for (engine::Label* label : labels) {
-        label->SetText(WithLineBreaks(loc.getLocalString(label->Object().Name(), label->Text())));
+        label->SetText(loc.ShownText(label->Object().Name(), label->Text()));
     }
 }
 

@@ -30,8 +30,6 @@ public:
 
     void PlaySwitchAnim(int value);
     void LocalizationLabel();
-    // A text of the table as shown: the table writes a line break as a backslash and an n.
-    static std::string WithLineBreaks(const std::string& text);
     // Leaves this panel and shows the panel object `nextGO`.
     void NextPanel(engine::SceneObject* nextGO);
     // Leaves this panel (after its out animation) and runs the callback.

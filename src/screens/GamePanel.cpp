@@ -159,9 +159,7 @@ void GamePanel::Update(float dt) {
             SetShown(tipStatus0, emptyTouchTime < 15);
             SetShown(tipStatus1, emptyTouchTime >= 15);
         }
-        if (undoImg) {
-            undoImg->color = game->undoDotList.IsSet() ? yellowActiveColor : deactiveColor;
-        }
+        ShowUndoPlate();
     }
     if (nowScore != targetScore) {
         auto step = static_cast<int64_t>(static_cast<double>(targetScore - nowScore) * 0.2);
@@ -253,6 +251,11 @@ void GamePanel::UpdateTipStatus1() {
     // The choice was hidden when the screen translated its labels; its captions get their
     // text now that they are shown.
     LocalizationLabel();
+    ShowUndoPlate();
+}
+
+void GamePanel::ShowUndoPlate() {
+    // The undo button's plate shows whether there is a move to take back.
     if (undoImg && Game::main) {
         undoImg->color = Game::main->undoDotList.IsSet() ? yellowActiveColor : deactiveColor;
     }

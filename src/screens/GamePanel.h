@@ -111,5 +111,6 @@ private:
     // While the helps cool down: the time left on the help button, the button's hints hidden,
     // and true. Otherwise the time is cleared and the hints are the caller's.
     bool ShowCoolDown();
+    void ShowUndoPlate();
     engine::Coroutine GoToPassPanel();
 };

@@ -93,6 +93,20 @@ std::string Localization::getLocalString(const std::string& key,
     return it->second[static_cast<size_t>(curIndex)];
 }
 
+std::string Localization::WithLineBreaks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out.push_back('\n');
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
 std::string Localization::FontLanguage() const {
     static const char* const kTags[] = {"en", "fr", "de",    "it",    "es", "pt",
                                         "ja", "ko", "zh-cn", "zh-tw", "ru", "id"};

@@ -22,6 +22,11 @@ public:
     // The key's text in the current language; the default for an unknown key, or for a row
     // that has no cell for this language.
     std::string getLocalString(const std::string& key, const std::string& defaultText) const;
+    // The same as shown: the table writes a line break as a backslash and an n.
+    std::string ShownText(const std::string& key, const std::string& defaultText) const {
+        return WithLineBreaks(getLocalString(key, defaultText));
+    }
+    static std::string WithLineBreaks(const std::string& text);
 
     // The language index of a device language code, on iOS or on every other platform.
     static int LanguageIndex(const std::string& code, bool ios);

@@ -285,8 +285,7 @@ inline void CheckScreen(GameWorld& w, const std::string& where, std::vector<std:
                              "\" cuts a word in two");
         }
         if (loc.langData.count(d.object->Name()) != 0) {
-            std::string expected =
-                BasePanel::WithLineBreaks(loc.getLocalString(d.object->Name(), ""));
+            std::string expected = loc.ShownText(d.object->Name(), "");
             if (lab.Text() != expected) {
                 faults.push_back(where + ": label " + d.object->Name() + " reads \"" + lab.Text() +
                                  "\", not \"" + expected + "\"");

@@ -48,6 +48,16 @@ TEST(LanguageIndex, IosCodes) {
     }
 }
 
+TEST(Localization, TheTablesBackslashNIsALineBreak) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a\\nb", "a\nb"},  {"\\n\\n", "\n\n"}, {"end\\", "end\\"},
+        {"a\\tb", "a\\tb"}, {"", ""},           {"no break", "no break"},
+    };
+    for (const auto& [table, shown] : cases) {
+        EXPECT_EQ(Localization::WithLineBreaks(table), shown) << table;
+    }
+}
+
 TEST(CsvSplit, LinesAndCells) {
     struct Case {
         const char* what;
