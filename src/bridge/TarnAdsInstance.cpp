@@ -5,8 +5,6 @@
 
 namespace com::tarn {
 
-thread_local bool TarnAdsInstance::alreadyCreate = false;
-
 void TarnAdsInstance::Created() {
     // The first instance stays the only one; a later one removes itself.
     if (alreadyCreate) {

@@ -16,7 +16,7 @@ public:
     using InvokeAdsCallback = engine::CallbackList<int, const std::string&>;
 
     InvokeAdsCallback mCallBack;
-    static thread_local bool alreadyCreate;
+    static constinit inline thread_local bool alreadyCreate = false;
     AdData adData;
 
     // The interstitial hook: nothing is shown, so it reports false.

@@ -4,8 +4,6 @@
 
 namespace com::tarn {
 
-thread_local bool TarnNativeInstance::alreadyCreate = false;
-
 void TarnNativeInstance::Created() {
     if (alreadyCreate) {
         Object().Destroy();

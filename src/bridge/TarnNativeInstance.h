@@ -14,7 +14,7 @@ public:
     using InvokeNativeCallback = engine::CallbackList<int, const std::string&>;
 
     InvokeNativeCallback mCallBack;
-    static thread_local bool alreadyCreate;
+    static constinit inline thread_local bool alreadyCreate = false;
 
     void NativeCallback(int type, const std::string& msg) override;
     static void ResetState() { alreadyCreate = false; }

@@ -9,8 +9,6 @@
 #include "engine/SceneObject.h"
 #include "pieces/Dot.h"
 
-thread_local Game* Game::main = nullptr;
-
 namespace {
 
 // The canvas the layout assumes when the scene has none (a bare board).

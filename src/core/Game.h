@@ -34,7 +34,7 @@ public:
 
     using OnInvokeUpdate = engine::CallbackList<float>;
 
-    static thread_local Game* main;
+    static constinit inline thread_local Game* main = nullptr;
     static constexpr int32_t kMaxLevel = Board::kMaxLevel;
     static constexpr const auto& CheckArrow = Board::CheckArrow;
 

@@ -19,8 +19,6 @@
 #include "services/InitScript.h"
 #include "services/utils.h"
 
-thread_local UIManager* UIManager::selfInstance = nullptr;
-
 void UIManager::Created() {
     InitScript::InitAll();
     engine::Engine& e = engine::Engine::Current();

@@ -30,7 +30,7 @@ class KeyBoardListener;
 
 class UIManager : public engine::Component {
 public:
-    static thread_local UIManager* selfInstance;
+    static constinit inline thread_local UIManager* selfInstance = nullptr;
 
     engine::Canvas* canvas = nullptr;
     MenuPanel* menuPanel = nullptr;

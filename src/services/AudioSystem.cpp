@@ -6,7 +6,6 @@
 #include "services/Storage.h"
 #include "services/sfxCtrl.h"
 
-thread_local bool AudioSystem::isSound = true;
 thread_local std::map<std::string, engine::AudioClipPtr> AudioSystem::allMusic;
 
 namespace {

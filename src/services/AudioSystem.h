@@ -17,7 +17,7 @@ class SceneObject;
 
 class AudioSystem {
 public:
-    static thread_local bool isSound;
+    static constinit inline thread_local bool isSound = true;
     static thread_local std::map<std::string, engine::AudioClipPtr> allMusic;
     // Told the name of every effect played for as long as it lives (a scripted run's trace
     // lists them); it detaches itself when it goes.

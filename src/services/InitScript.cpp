@@ -10,10 +10,6 @@
 #include "services/Storage.h"
 #include "services/utils.h"
 
-thread_local int32_t InitScript::version = 2;
-thread_local bool InitScript::isLoginGameCenter = false;
-thread_local bool InitScript::alreadyInited = false;
-
 void InitScript::ResetState() {
     version = 2;
     isLoginGameCenter = false;

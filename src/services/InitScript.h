@@ -7,9 +7,9 @@
 
 class InitScript {
 public:
-    static thread_local int32_t version;
-    static thread_local bool isLoginGameCenter;
-    static thread_local bool alreadyInited;
+    static constinit inline thread_local int32_t version = 2;
+    static constinit inline thread_local bool isLoginGameCenter = false;
+    static constinit inline thread_local bool alreadyInited = false;
 
     // Only the first call does anything.
     static void InitAll();
