@@ -116,7 +116,8 @@ bool WriteFrame(test::GameWorld& w, const std::string& path) {
     if (!w.Game().Renderer().ReadPixels(argb, width, height)) {
         return false;
     }
-    FILE* f = std::fopen(path.c_str(), "wb");
+    // Read again after libpng's longjmp, so kept out of a register.
+    FILE* volatile f = std::fopen(path.c_str(), "wb");
     if (!f) {
         return false;
     }
