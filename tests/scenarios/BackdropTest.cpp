@@ -11,6 +11,7 @@
 #include "ScreenTour.h"
 #include "engine/Canvas.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "screens/Themes.h"
 #include "support/GameWorld.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST(Backdrop, TheSidesOfAWideWindowContinueThePictureWithoutACut) {
     const int left = static_cast<int>(std::lround(canvas->Offset().x));
     const int right = static_cast<int>(std::lround(canvas->Offset().x + 720 * canvas->Scale()));
     ASSERT_GT(left, 8);
-    for (int theme = 0; theme < test::kThemes; ++theme) {
+    for (int theme = 0; theme < kThemeCount; ++theme) {
         SCOPED_TRACE(theme);
         test::WearTheme(theme);
         w.Game().DrawNow();
