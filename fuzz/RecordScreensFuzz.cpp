@@ -16,6 +16,7 @@
 #include "app/HeadlessGame.h"
 #include "app/ScriptRunner.h"
 #include "engine/Engine.h"
+#include "screens/Themes.h"
 #include "services/GameUser.h"
 #include "services/Storage.h"
 

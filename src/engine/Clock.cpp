@@ -11,8 +11,6 @@ namespace {
 
 using Days = std::chrono::sys_days;
 
-constexpr int64_t kMicrosPerDay = 86400LL * 1000000LL;
-
 }  // namespace
 
 int64_t Clock::UtcMicros() const {
