@@ -4,6 +4,29 @@
 # is written by scripts/web-page.
 
 set(MERROW_WEB_DIR "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "where the browser build is written")
+
+if(MERROW_BROWSER_BACKEND)
+    # The browser's own back end: merrow.js, merrow.wasm and merrow.data, the data being the
+    # assets alone; the page draws, writes and sounds with what the browser has.
+    set(MERROW_PAGE_JS "${CMAKE_SOURCE_DIR}/src/engine/web/page.js")
+    set(MERROW_BACKEND_JS "${CMAKE_SOURCE_DIR}/src/engine/web/backend.js")
+    file(GLOB_RECURSE MERROW_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+    add_executable(merrow src/app/WebMain.cpp)
+    target_link_libraries(merrow PRIVATE merrow_game)
+    target_compile_definitions(merrow PRIVATE MERROW_BROWSER_BACKEND)
+    set_target_properties(merrow PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${MERROW_WEB_DIR}
+        LINK_DEPENDS "${MERROW_PAGE_JS};${MERROW_BACKEND_JS};${MERROW_ASSET_FILES}")
+    target_link_options(merrow PRIVATE
+        -sENVIRONMENT=web
+        -sALLOW_MEMORY_GROWTH=1
+        -sINITIAL_MEMORY=16MB
+        -sEXPORTED_FUNCTIONS=['_main','_malloc','_free']
+        "SHELL:--js-library ${MERROW_PAGE_JS}"
+        "SHELL:--js-library ${MERROW_BACKEND_JS}"
+        "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+    return()
+endif()
 set(MERROW_FONT_LATIN "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH
     "Latin and Cyrillic font of the browser build")
 set(MERROW_FONT_LATIN_BOLD "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" CACHE FILEPATH

@@ -8,7 +8,11 @@
 #include <utility>
 #include <vector>
 
+#ifdef MERROW_BROWSER_BACKEND
+#include "app/BrowserApp.h"
+#else
 #include "app/App.h"
+#endif
 #include "app/CommandLine.h"
 #include "app/ScriptRunner.h"
 #include "engine/Engine.h"
@@ -18,6 +22,12 @@
 #include "screens/TopPanel.h"
 
 namespace {
+
+#ifdef MERROW_BROWSER_BACKEND
+using WebApp = app::BrowserApp;
+#else
+using WebApp = app::App;
+#endif
 
 // The options a page address may give: the ones of a run in a window that make sense in a page.
 constexpr const char* kQueryOptions[] = {"lang", "platform", "seed", "clock", "size"};
@@ -57,7 +67,7 @@ app::Options OptionsFromQuery() {
 // The one run of the page, and the script runner of its test hook, made at the hook's first
 // use (it keeps the effects played for the next dump, which a player's run has no use for).
 struct WebRun {
-    std::unique_ptr<app::App> app;
+    std::unique_ptr<WebApp> app;
     std::unique_ptr<app::ScriptRunner> runner;
     bool started = false;
     bool firstFrameDrawn = false;
@@ -130,13 +140,31 @@ std::string RunLine(const std::string& line) {
 
 }  // namespace
 
+#ifdef MERROW_BROWSER_BACKEND
+extern "C" {
+// backend.js
+void merrow_loop_start();
+
+// The page's frame loop calls this at each animation frame it runs; the answer is how many
+// seconds it may sleep before the next (0: none).
+EMSCRIPTEN_KEEPALIVE double merrow_loop_frame() {
+    Frame();
+    return Run().app->StillAfterFrame();
+}
+}
+#endif
+
 int main() {
     engine::web::Mark("main");
     WebRun& run = Run();
     app::Options options = OptionsFromQuery();
     int width = options.sizeGiven ? options.width : 0;
     int height = options.sizeGiven ? options.height : 0;
-    run.app = std::make_unique<app::App>(std::move(options), app::MakePlatformSetup());
+#ifdef MERROW_BROWSER_BACKEND
+    run.app = std::make_unique<WebApp>(std::move(options));
+#else
+    run.app = std::make_unique<WebApp>(std::move(options), app::MakePlatformSetup());
+#endif
 
     // The page is made ready first: the window takes the canvas's size when it opens.
     engine::web::PageHandlers handlers;
@@ -164,6 +192,11 @@ int main() {
         return 1;
     }
     run.started = true;
+#ifdef MERROW_BROWSER_BACKEND
+    // The runtime stays for the page's frame loop after main returns.
+    merrow_loop_start();
+#else
     emscripten_set_main_loop(Frame, 0, false);
+#endif
     return 0;
 }

@@ -55,6 +55,18 @@ std::optional<std::string> Resources::LoadText(std::string_view relative) const 
 }
 
 std::vector<AudioClipPtr> Resources::LoadClips(std::string_view folder, AudioDevice& device) const {
+    if (!madeClips_.empty() && folder == madeFolder_) {
+        std::vector<AudioClipPtr> clips;
+        for (const auto& [name, length] : madeClips_) {
+            auto clip = std::make_shared<AudioClip>();
+            clip->name = name;
+            clip->path = name;
+            clip->length = length;
+            clip->handle = device.Load(name);
+            clips.push_back(std::move(clip));
+        }
+        return clips;
+    }
     std::error_code ec;
     for (const std::string& root : soundRoots_) {
         std::filesystem::path p = std::filesystem::path(root) / std::string(folder);

@@ -1,0 +1,479 @@
+// The browser's own drawing, text, pictures, input and frame loop for the engine's web back end
+// (WebRenderer.cpp, WebWindow.cpp, WebLoop.cpp). Everything is drawn on the page's canvas with
+// Canvas 2D: shapes as paths, pictures and texts as canvases of their own made once and copied.
+// Linked with --js-library beside page.js.
+
+mergeInto(LibraryManager.library, {
+  // What the back end keeps on the page: the canvas and its context, the canvases made for
+  // pictures and texts by handle (0 is none), the SVG pictures by path, the context texts are
+  // measured with, and the input waiting for the next frame.
+  $merrowGfx: {
+    canvas: null,
+    ctx: null,
+    surfaces: [null],
+    freeHandles: [],
+    svgs: {},
+    measure: null,
+    lineHeight: 0,
+    ascent: 0,
+    fontHint: '',
+    events: [],
+    resized: true,
+    exposed: false,
+    wake: null,
+    renderer: '',
+  },
+
+  $merrowSurface: function (w, h) {
+    var c;
+    if (typeof OffscreenCanvas === 'function') {
+      c = new OffscreenCanvas(w, h);
+    } else {
+      c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+    }
+    return c;
+  },
+
+  $merrowKeep__deps: ['$merrowGfx'],
+  $merrowKeep: function (surface) {
+    var g = merrowGfx;
+    var id = g.freeHandles.length ? g.freeHandles.pop() : g.surfaces.length;
+    g.surfaces[id] = surface;
+    return id;
+  },
+
+  $merrowCss: function (rgb) {
+    return '#' + (0x1000000 | (rgb & 0xFFFFFF)).toString(16).slice(1);
+  },
+
+  // The canvas's 2D context, and the page's input turned into the engine's: the primary pointer
+  // (mouse, first finger, pen) and further fingers, in the canvas's own pixels; Escape is the
+  // back key. A coarse ratio of canvas to CSS pixels is read at each event, as the drawable
+  // follows the page's size.
+  merrow_gfx_open__deps: ['$merrowGfx'],
+  merrow_gfx_open: function () {
+    var g = merrowGfx;
+    var canvas = Module['canvas'] || document.getElementById('canvas');
+    var ctx = canvas.getContext('2d', {alpha: false});
+    if (!ctx) return 0;
+    g.canvas = canvas;
+    g.ctx = ctx;
+    g.measure = merrowSurface(1, 1).getContext('2d');
+    var push = function (type, id, e) {
+      var box = canvas.getBoundingClientRect();
+      var sx = box.width > 0 ? canvas.width / box.width : 1;
+      var sy = box.height > 0 ? canvas.height / box.height : 1;
+      g.events.push(type, id, (e.clientX - box.left) * sx, (e.clientY - box.top) * sy);
+      if (g.wake) g.wake();
+    };
+    var fingers = {};
+    var down = function (e) {
+      if (e.pointerType === 'mouse' && e.button !== 0) return;
+      try { canvas.setPointerCapture(e.pointerId); } catch (x) {}
+      fingers[e.pointerId] = e.isPrimary ? 0 : e.pointerId + 1;
+      push(1, fingers[e.pointerId], e);
+    };
+    var move = function (e) {
+      if (e.pointerId in fingers) {
+        push(2, fingers[e.pointerId], e);
+      } else if (e.pointerType === 'mouse') {
+        push(2, 0, e);
+      }
+    };
+    var up = function (type) {
+      return function (e) {
+        if (!(e.pointerId in fingers)) return;
+        push(type, fingers[e.pointerId], e);
+        delete fingers[e.pointerId];
+      };
+    };
+    canvas.addEventListener('pointerdown', down);
+    canvas.addEventListener('pointermove', move);
+    canvas.addEventListener('pointerup', up(3));
+    canvas.addEventListener('pointercancel', up(4));
+    window.addEventListener('keydown', function (e) {
+      if (e.key === 'Escape' && !e.repeat) {
+        g.events.push(5, 0, 0, 0);
+        if (g.wake) g.wake();
+      }
+    });
+    var resize = function () {
+      g.resized = true;
+      if (g.wake) g.wake();
+    };
+    window.addEventListener('resize', resize);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', resize);
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'visible') {
+        g.exposed = true;
+        if (g.wake) g.wake();
+      }
+    });
+    return 1;
+  },
+
+  // The input since the last call, four floats an event (type, finger, x, y), at most `most`
+  // events; what does not fit waits for the next call.
+  merrow_gfx_take_events__deps: ['$merrowGfx'],
+  merrow_gfx_take_events: function (out, most) {
+    var q = merrowGfx.events;
+    var n = Math.min(most, q.length >> 2);
+    for (var i = 0; i < n * 4; i++) HEAPF32[(out >> 2) + i] = q[i];
+    q.splice(0, n * 4);
+    return n;
+  },
+
+  // When the page's size changed (or on the first call): the canvas's CSS size and the
+  // device's pixel ratio into out[0..2], and 1; otherwise 0. A page shown again after being
+  // hidden returns 2 (its picture may have been dropped).
+  merrow_gfx_layout__deps: ['$merrowGfx'],
+  merrow_gfx_layout: function (out) {
+    var g = merrowGfx;
+    // The page's WebGL probe may name the renderer after the first frames: its pixel budget
+    // then applies.
+    if ((Module['merrowRenderer'] || '') !== g.renderer) {
+      g.renderer = Module['merrowRenderer'] || '';
+      g.resized = true;
+    }
+    if (!g.resized) {
+      if (!g.exposed) return 0;
+      g.exposed = false;
+      return 2;
+    }
+    g.resized = false;
+    var box = g.canvas.getBoundingClientRect();
+    HEAPF64[(out >> 3)] = box.width;
+    HEAPF64[(out >> 3) + 1] = box.height;
+    HEAPF64[(out >> 3) + 2] = (typeof devicePixelRatio === 'number' && devicePixelRatio) || 1;
+    return 1;
+  },
+
+  // The renderer the page's WebGL probe found, "" when it has not answered or the browser
+  // hides it; the caller frees it.
+  merrow_gfx_renderer__deps: ['$merrowGfx', '$merrowString'],
+  merrow_gfx_renderer: function () {
+    return merrowString(merrowGfx.renderer || '');
+  },
+
+  merrow_gfx_set_size__deps: ['$merrowGfx'],
+  merrow_gfx_set_size: function (w, h) {
+    var c = merrowGfx.canvas;
+    if (c.width !== w) c.width = w;
+    if (c.height !== h) c.height = h;
+  },
+
+  // A frame: drawn whole, or (clip) within an area only, the rest of the canvas keeping the
+  // last frame's pixels.
+  merrow_gfx_begin__deps: ['$merrowGfx', '$merrowCss'],
+  merrow_gfx_begin: function (rgb, clip, x0, y0, x1, y1) {
+    var ctx = merrowGfx.ctx;
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = merrowCss(rgb);
+    if (clip) {
+      ctx.beginPath();
+      ctx.rect(x0, y0, x1 - x0, y1 - y0);
+      ctx.clip();
+      ctx.fillRect(x0, y0, x1 - x0, y1 - y0);
+    } else {
+      ctx.fillRect(0, 0, merrowGfx.canvas.width, merrowGfx.canvas.height);
+    }
+  },
+
+  merrow_gfx_end__deps: ['$merrowGfx'],
+  merrow_gfx_end: function () {
+    merrowGfx.ctx.restore();
+  },
+
+  // A shape at its place (centre, size, clockwise degrees): 0 rectangle, 1 rounded rectangle
+  // (param: corner radius over the shorter side), 2 disc, 3 ring (param: line over the
+  // shorter side), as the desktop's textures of them are.
+  merrow_gfx_shape__deps: ['$merrowGfx', '$merrowCss'],
+  merrow_gfx_shape: function (kind, param, rgb, alpha, cx, cy, w, h, angle) {
+    var ctx = merrowGfx.ctx;
+    var rad = angle * Math.PI / 180;
+    var c = Math.cos(rad), s = Math.sin(rad);
+    ctx.setTransform(c, s, -s, c, cx, cy);
+    ctx.globalAlpha = alpha;
+    ctx.fillStyle = merrowCss(rgb);
+    var m = Math.min(w, h);
+    if (kind === 0) {
+      ctx.fillRect(-w / 2, -h / 2, w, h);
+      return;
+    }
+    ctx.beginPath();
+    if (kind === 1) {
+      var r = Math.max(0, Math.min(param * m, m / 2));
+      var x = -w / 2, y = -h / 2;
+      ctx.moveTo(x + r, y);
+      ctx.arcTo(x + w, y, x + w, y + h, r);
+      ctx.arcTo(x + w, y + h, x, y + h, r);
+      ctx.arcTo(x, y + h, x, y, r);
+      ctx.arcTo(x, y, x + w, y, r);
+      ctx.closePath();
+      ctx.fill();
+    } else if (kind === 2) {
+      ctx.arc(0, 0, m / 2, 0, 2 * Math.PI);
+      ctx.fill();
+    } else {
+      var t = Math.min(Math.max(1, param * m), m / 2);
+      ctx.arc(0, 0, m / 2, 0, 2 * Math.PI);
+      ctx.arc(0, 0, m / 2 - t, 0, 2 * Math.PI, true);
+      ctx.fill();
+    }
+  },
+
+  // A picture or a text made earlier, stretched to its place.
+  merrow_gfx_draw__deps: ['$merrowGfx'],
+  merrow_gfx_draw: function (handle, alpha, cx, cy, w, h, angle) {
+    var g = merrowGfx;
+    var surface = g.surfaces[handle];
+    if (!surface) return;
+    var ctx = g.ctx;
+    if (angle === 0) {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+    } else {
+      var rad = angle * Math.PI / 180;
+      var c = Math.cos(rad), s = Math.sin(rad);
+      ctx.setTransform(c, s, -s, c, cx, cy);
+      cx = 0;
+      cy = 0;
+    }
+    ctx.globalAlpha = alpha;
+    ctx.drawImage(surface, cx - w / 2, cy - h / 2, w, h);
+  },
+
+  merrow_gfx_release__deps: ['$merrowGfx'],
+  merrow_gfx_release: function (handle) {
+    var g = merrowGfx;
+    if (handle > 0 && g.surfaces[handle]) {
+      g.surfaces[handle] = null;
+      g.freeHandles.push(handle);
+    }
+  },
+
+  // An SVG picture of the game's files, decoded by the browser: 1 ready, 0 still decoding (the
+  // decoding starts at the first ask), -1 it cannot be read (said once on the console). A
+  // picture that arrives wakes the frame loop.
+  merrow_gfx_svg__deps: ['$merrowGfx', '$FS'],
+  merrow_gfx_svg: function (pathPtr) {
+    var g = merrowGfx;
+    var path = UTF8ToString(pathPtr);
+    var entry = g.svgs[path];
+    if (entry) return entry.state;
+    entry = g.svgs[path] = {state: 0, img: null};
+    var fail = function (why) {
+      entry.state = -1;
+      console.warn('merrow: the picture ' + path + ' cannot be shown (' + why + '); drawn blank');
+      if (g.wake) g.wake();
+    };
+    try {
+      var bytes = FS.readFile(path);
+      var url = URL.createObjectURL(new Blob([bytes], {type: 'image/svg+xml'}));
+      var img = new Image();
+      img.src = url;
+      img.decode().then(function () {
+        URL.revokeObjectURL(url);
+        entry.img = img;
+        entry.state = 1;
+        if (g.wake) g.wake();
+      }, function (e) {
+        URL.revokeObjectURL(url);
+        fail(e && e.message ? e.message : 'not a picture');
+      });
+    } catch (e) {
+      fail(e && e.message ? e.message : String(e));
+    }
+    return 0;
+  },
+
+  // A decoded SVG picture rasterised at w x h with its colours multiplied by `rgb`; the handle,
+  // or 0.
+  merrow_gfx_svg_raster__deps: ['$merrowGfx', '$merrowSurface', '$merrowKeep', '$merrowCss'],
+  merrow_gfx_svg_raster: function (pathPtr, w, h, rgb) {
+    var entry = merrowGfx.svgs[UTF8ToString(pathPtr)];
+    if (!entry || entry.state !== 1) return 0;
+    var surface = merrowSurface(w, h);
+    var g = surface.getContext('2d');
+    g.drawImage(entry.img, 0, 0, w, h);
+    if ((rgb & 0xFFFFFF) !== 0xFFFFFF) {
+      g.globalCompositeOperation = 'multiply';
+      g.fillStyle = merrowCss(rgb);
+      g.fillRect(0, 0, w, h);
+      g.globalCompositeOperation = 'destination-in';
+      g.drawImage(entry.img, 0, 0, w, h);
+    }
+    return merrowKeep(surface);
+  },
+
+  // The font texts are measured and written in from now on: the browser's own faces (the
+  // phone's system font, its CJK fonts in the order the game's language prefers), a real bold
+  // where the system has one. Sets the line height and ascent of the size.
+  merrow_text_font__deps: ['$merrowGfx'],
+  merrow_text_font: function (pixels, bold, hintPtr) {
+    var g = merrowGfx;
+    var hint = UTF8ToString(hintPtr);
+    var cjk = {
+      'ja': '"Hiragino Sans", "Hiragino Kaku Gothic ProN", "Noto Sans CJK JP", "Noto Sans JP", ' +
+            '"Yu Gothic", Meiryo',
+      'ko': '"Apple SD Gothic Neo", "Noto Sans CJK KR", "Noto Sans KR", "Malgun Gothic"',
+      'zh-tw': '"PingFang TC", "Noto Sans CJK TC", "Noto Sans TC", "Microsoft JhengHei"',
+      'zh-cn': '"PingFang SC", "Noto Sans CJK SC", "Noto Sans SC", "Microsoft YaHei"',
+    }[hint] || '"PingFang SC", "Noto Sans CJK SC", "Hiragino Sans"';
+    var font = (bold ? 'bold ' : '') + pixels + 'px system-ui, -apple-system, Roboto, ' +
+        '"Noto Sans", "DejaVu Sans", ' + cjk + ', "WenQuanYi Micro Hei", sans-serif';
+    var m = g.measure;
+    if (m.font !== font || g.fontHint !== hint) {
+      m.font = font;
+      g.fontHint = hint;
+      g.fontName = font;
+      var probe = m.measureText('Hg\u4e2d');
+      var asc = probe.fontBoundingBoxAscent;
+      var desc = probe.fontBoundingBoxDescent;
+      if (typeof asc !== 'number' || !(asc > 0)) {
+        asc = pixels * 0.93;
+        desc = pixels * 0.24;
+      }
+      g.ascent = asc;
+      g.lineHeight = Math.max(1, Math.ceil(asc + desc));
+    }
+    return g.lineHeight;
+  },
+
+  merrow_text_measure__deps: ['$merrowGfx'],
+  merrow_text_measure: function (ptr, length) {
+    return Math.ceil(merrowGfx.measure.measureText(UTF8ToString(ptr, length)).width);
+  },
+
+  // Lines (joined by "\n") written in the current font into a canvas of their own: each line
+  // `lineHeight` below the last, placed by `align` (0 start, 1 centre, 2 end). The handle, or 0.
+  merrow_text_render__deps: ['$merrowGfx', '$merrowSurface', '$merrowKeep', '$merrowCss'],
+  merrow_text_render: function (ptr, width, height, rgb, align) {
+    var g = merrowGfx;
+    var lines = UTF8ToString(ptr).split('\n');
+    var surface = merrowSurface(Math.max(1, width), Math.max(1, height));
+    var t = surface.getContext('2d');
+    t.font = g.fontName;
+    t.fillStyle = merrowCss(rgb);
+    t.textBaseline = 'alphabetic';
+    t.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
+    var x = align === 0 ? 0 : align === 2 ? width : width / 2;
+    for (var i = 0; i < lines.length; i++) {
+      if (lines[i]) t.fillText(lines[i], x, i * g.lineHeight + g.ascent);
+    }
+    return merrowKeep(surface);
+  },
+
+  // The frame on the canvas as a PNG file of the game's files; 1 written.
+  merrow_gfx_save_png__deps: ['$merrowGfx', '$FS'],
+  merrow_gfx_save_png: function (pathPtr) {
+    try {
+      var url = merrowGfx.canvas.toDataURL('image/png');
+      var text = atob(url.slice(url.indexOf(',') + 1));
+      var bytes = new Uint8Array(text.length);
+      for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+      FS.writeFile(UTF8ToString(pathPtr), bytes);
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // The frame loop: a frame at each animation frame while anything changes; when the game says
+  // nothing will change for a while (merrow_loop_frame returns those seconds), no animation
+  // frame is asked for until that time, an input event, the page shown again or a command of
+  // the test hook. A page that is still thus draws, presents and wakes for nothing.
+  merrow_loop_start__deps: ['$merrowGfx', 'merrow_loop_frame'],
+  merrow_loop_start: function () {
+    var g = merrowGfx;
+    var raf = 0;
+    var timer = 0;
+    var tick = function () {
+      raf = 0;
+      var still = _merrow_loop_frame();
+      if (still > 0) {
+        if (still < 1e6) timer = setTimeout(function () { timer = 0; g.wake(); }, still * 1000);
+      } else {
+        raf = requestAnimationFrame(tick);
+      }
+    };
+    g.wake = function () {
+      if (timer) {
+        clearTimeout(timer);
+        timer = 0;
+      }
+      if (!raf) raf = requestAnimationFrame(tick);
+    };
+    var hook = window.merrow;
+    if (hook && hook.run) {
+      var run = hook.run;
+      hook.run = function (line) {
+        var r = run(line);
+        g.wake();
+        return r;
+      };
+    }
+    g.wake();
+  },
+
+  // Sound: the clips' samples kept as audio buffers, played through one audio context that is
+  // made and resumed at the page's first touch, click or key (a browser starts sound only
+  // from a user's gesture) and resumed again when the page is shown after being hidden.
+  $merrowAudio: {context: null, buffers: []},
+
+  merrow_audio_open__deps: ['$merrowAudio'],
+  merrow_audio_open: function () {
+    var a = merrowAudio;
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) {
+      console.warn('merrow: this browser has no WebAudio; the game plays without sound');
+      return;
+    }
+    var unlock = function () {
+      try {
+        if (!a.context) a.context = new Context();
+        if (a.context.state !== 'running') a.context.resume().catch(function () {});
+      } catch (e) {
+        console.warn('merrow: the sound cannot start (' + e + '); the game plays without sound');
+      }
+    };
+    ['pointerdown', 'pointerup', 'touchend', 'keydown'].forEach(function (type) {
+      window.addEventListener(type, unlock, {capture: true, passive: true});
+    });
+  },
+
+  merrow_audio_clip__deps: ['$merrowAudio'],
+  merrow_audio_clip: function (handle, samples, count, rate) {
+    var data = new Float32Array(count);
+    var from = samples >> 1;
+    for (var i = 0; i < count; i++) data[i] = HEAP16[from + i] / 32768;
+    try {
+      var buffer = new AudioBuffer({length: count, numberOfChannels: 1, sampleRate: rate});
+      buffer.copyToChannel(data, 0);
+      merrowAudio.buffers[handle] = buffer;
+    } catch (e) {
+      // A browser without the AudioBuffer constructor makes it once the context exists.
+      merrowAudio.buffers[handle] = {samples: data, rate: rate};
+    }
+  },
+
+  merrow_audio_play__deps: ['$merrowAudio'],
+  merrow_audio_play: function (handle) {
+    var a = merrowAudio;
+    var ctx = a.context;
+    var buffer = a.buffers[handle];
+    if (!ctx || ctx.state !== 'running' || !buffer) return;
+    if (buffer.samples) {
+      var made = ctx.createBuffer(1, buffer.samples.length, buffer.rate);
+      made.getChannelData(0).set(buffer.samples);
+      buffer = a.buffers[handle] = made;
+    }
+    var source = ctx.createBufferSource();
+    source.buffer = buffer;
+    source.connect(ctx.destination);
+    source.start();
+  },
+});
