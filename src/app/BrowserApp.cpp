@@ -179,6 +179,10 @@ double BrowserApp::StillAfterFrame() {
     return still;
 }
 
+bool BrowserApp::ShowsWholeFrame() const {
+    return framesRun_ > 0 && renderer_->Settled();
+}
+
 void BrowserApp::DrawNow() {
     engine_->Draw(*renderer_);
     engine_->InvalidateFrame();

@@ -47,6 +47,8 @@ public:
     // comes, or 0 when the next animation frame should run. A frame that drew nothing, with
     // everything made ready, may sleep.
     double StillAfterFrame();
+    // The last frame drew the whole scene as it is, every picture in it decoded.
+    bool ShowsWholeFrame() const;
     void DrawNow() override;
     int64_t FramesRun() const override { return framesRun_; }
     engine::Renderer* CurrentRenderer() override;

@@ -107,7 +107,13 @@ bool MenuInFront(engine::Engine& e) {
 void Frame() {
     WebRun& run = Run();
     run.app->Frame();
+#ifdef MERROW_BROWSER_BACKEND
+    // The first frame is the first whole one: pictures still decoding are drawn the frame
+    // after they arrive.
+    if (!run.firstFrameDrawn && run.app->ShowsWholeFrame()) {
+#else
     if (!run.firstFrameDrawn) {
+#endif
         run.firstFrameDrawn = true;
         engine::web::FirstFrameDrawn();
         // From the first frame on, not before: a page opened behind a card shows the game under it.

@@ -60,6 +60,21 @@ mergeInto(LibraryManager.library, {
     if (!ctx) return 0;
     g.canvas = canvas;
     g.ctx = ctx;
+    // The page's WebGL probe names the browser's renderer when it answers, which may be after
+    // the screen has gone still: the drawable is then sized again for its pixel budget.
+    var named = Module['merrowRenderer'];
+    try {
+      Object.defineProperty(Module, 'merrowRenderer', {
+        configurable: true,
+        get: function () { return named; },
+        set: function (v) {
+          named = v;
+          if (g.wake) g.wake();
+        },
+      });
+    } catch (e) {
+      // a page that fixed the property: its value is read at each size
+    }
     g.measure = merrowSurface(1, 1).getContext('2d');
     var push = function (type, id, e) {
       var box = canvas.getBoundingClientRect();
