@@ -11,7 +11,7 @@ window.merrowSound = (function () {
 
     function context() {
         var m = window.Module;
-        return (m && m.SDL2 && m.SDL2.audioContext) || null;
+        return (m && m.merrowAudioContext) || null;
     }
 
     function wake() {

@@ -7,11 +7,12 @@ const CACHE_NAME = 'merrow-unstamped';
 const BUILD_FILES = [];
 const CACHE_PREFIX = 'merrow-';
 
-// The build's files, fetched past the HTTP cache so a new build never keeps an old file.
+// The build's files, revalidated with the server (the page has just fetched them, so the HTTP
+// cache answers without a second download; a file changed since is fetched anew).
 self.addEventListener('install', (event) => {
     event.waitUntil((async () => {
         const cache = await caches.open(CACHE_NAME);
-        await cache.addAll(BUILD_FILES.map((f) => new Request(f, {cache: 'reload'})));
+        await cache.addAll(BUILD_FILES.map((f) => new Request(f, {cache: 'no-cache'})));
         await self.skipWaiting();
     })());
 });

@@ -1,5 +1,6 @@
 // merrow in the browser: the address's query parameters stand for the command line, the game
-// runs one frame per display frame of the page, and the page's events reach the run.
+// runs one frame per animation frame of the page while anything changes (the page's loop sleeps
+// while the screen is still), and the page's events reach the run.
 
 #include <emscripten.h>
 
@@ -8,11 +9,7 @@
 #include <utility>
 #include <vector>
 
-#ifdef MERROW_BROWSER_BACKEND
 #include "app/BrowserApp.h"
-#else
-#include "app/App.h"
-#endif
 #include "app/CommandLine.h"
 #include "app/ScriptRunner.h"
 #include "engine/Engine.h"
@@ -22,12 +19,6 @@
 #include "screens/TopPanel.h"
 
 namespace {
-
-#ifdef MERROW_BROWSER_BACKEND
-using WebApp = app::BrowserApp;
-#else
-using WebApp = app::App;
-#endif
 
 // The options a page address may give: the ones of a run in a window that make sense in a page.
 constexpr const char* kQueryOptions[] = {"lang", "platform", "seed", "clock", "size"};
@@ -67,7 +58,7 @@ app::Options OptionsFromQuery() {
 // The one run of the page, and the script runner of its test hook, made at the hook's first
 // use (it keeps the effects played for the next dump, which a player's run has no use for).
 struct WebRun {
-    std::unique_ptr<WebApp> app;
+    std::unique_ptr<app::BrowserApp> app;
     std::unique_ptr<app::ScriptRunner> runner;
     bool started = false;
     bool firstFrameDrawn = false;
@@ -107,13 +98,9 @@ bool MenuInFront(engine::Engine& e) {
 void Frame() {
     WebRun& run = Run();
     run.app->Frame();
-#ifdef MERROW_BROWSER_BACKEND
     // The first frame is the first whole one: pictures still decoding are drawn the frame
     // after they arrive.
     if (!run.firstFrameDrawn && run.app->ShowsWholeFrame()) {
-#else
-    if (!run.firstFrameDrawn) {
-#endif
         run.firstFrameDrawn = true;
         engine::web::FirstFrameDrawn();
         // From the first frame on, not before: a page opened behind a card shows the game under it.
@@ -146,7 +133,6 @@ std::string RunLine(const std::string& line) {
 
 }  // namespace
 
-#ifdef MERROW_BROWSER_BACKEND
 extern "C" {
 // backend.js
 void merrow_loop_start();
@@ -158,7 +144,6 @@ EMSCRIPTEN_KEEPALIVE double merrow_loop_frame() {
     return Run().app->StillAfterFrame();
 }
 }
-#endif
 
 int main() {
     engine::web::Mark("main");
@@ -166,11 +151,7 @@ int main() {
     app::Options options = OptionsFromQuery();
     int width = options.sizeGiven ? options.width : 0;
     int height = options.sizeGiven ? options.height : 0;
-#ifdef MERROW_BROWSER_BACKEND
-    run.app = std::make_unique<WebApp>(std::move(options));
-#else
-    run.app = std::make_unique<WebApp>(std::move(options), app::MakePlatformSetup());
-#endif
+    run.app = std::make_unique<app::BrowserApp>(std::move(options));
 
     // The page is made ready first: the window takes the canvas's size when it opens.
     engine::web::PageHandlers handlers;
@@ -198,11 +179,7 @@ int main() {
         return 1;
     }
     run.started = true;
-#ifdef MERROW_BROWSER_BACKEND
     // The runtime stays for the page's frame loop after main returns.
     merrow_loop_start();
-#else
-    emscripten_set_main_loop(Frame, 0, false);
-#endif
     return 0;
 }

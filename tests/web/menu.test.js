@@ -65,14 +65,26 @@ webTest('the menu appears, sharp, with the logo, the title and the Play button',
 
 webTest('with a GPU\'s renderer the canvas has a pixel for each device pixel', async (t) => {
     const phone = await t.open();
-    // The browser reports a phone's GPU instead of SwiftShader.
+    // The browser reports a phone's GPU instead of SwiftShader, in the page and in the workers
+    // it starts from scripts of its own (the page asks WebGL's renderer in one).
     await phone.page.evaluateOnNewDocument(() => {
-        for (const type of [WebGLRenderingContext, WebGL2RenderingContext]) {
-            const get = type.prototype.getParameter;
-            type.prototype.getParameter = function (name) {
-                return name === 0x9246 ? 'Adreno (TM) 740' : get.call(this, name);
-            };
-        }
+        const fake = () => {
+            for (const type of [self.WebGLRenderingContext, self.WebGL2RenderingContext]) {
+                const get = type && type.prototype.getParameter;
+                if (get) {
+                    type.prototype.getParameter = function (name) {
+                        return name === 0x9246 ? 'Adreno (TM) 740' : get.call(this, name);
+                    };
+                }
+            }
+        };
+        fake();
+        const PageBlob = window.Blob;
+        window.Blob = function (parts, options) {
+            const script = options && /javascript/.test(options.type || '');
+            return new PageBlob(script ? [`(${fake})();`, ...parts] : parts, options);
+        };
+        window.Blob.prototype = PageBlob.prototype;
     });
     await phone.goto(t.url(`clock=${CLOCK}`));
     await settledMenu(phone);
@@ -84,68 +96,29 @@ webTest('with a GPU\'s renderer the canvas has a pixel for each device pixel', a
     assert.deepEqual(errorLines(phone), []);
 });
 
-// The pictures the page keeps in IndexedDB, as [name, bytes].
-function keptPictures(phone) {
-    return phone.page.evaluate(() => new Promise((resolve, reject) => {
-        const open = indexedDB.open('merrow', 1);
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-            const all = open.result.transaction('pictures').objectStore('pictures').getAll();
-            all.onsuccess = () => {
-                resolve(all.result.map((p) => [p.name, p.data.length]));
-                open.result.close();
-            };
-        };
-    }));
-}
-
-webTest('a later visit draws the background the first visit kept, and few are kept', async (t) => {
+// A still screen costs nothing: once the menu has come in and nothing on it moves, the page asks
+// for no animation frames (nothing is drawn or presented) until a touch, which the game answers.
+webTest('the still menu stops its frame loop until a touch', async (t) => {
     const phone = await t.open();
-    await phone.goto(t.url(`clock=${CLOCK}`));
-    await settledMenu(phone);
-    const first = await t.shot(phone, 'first-visit');
-    const kept = await keptPictures(phone);
-    assert.equal(kept.length, 1, `the background is kept: ${JSON.stringify(kept)}`);
-
-    // The kept picture painted red (its header kept; ARGB8888 stored little-endian): the next
-    // visit shows red where the background was, so the picture came from storage.
-    await phone.page.evaluate(() => new Promise((resolve) => {
-        const open = indexedDB.open('merrow', 1);
-        open.onsuccess = () => {
-            const store = open.result.transaction('pictures', 'readwrite').objectStore('pictures');
-            const get = store.getAll();
-            get.onsuccess = () => {
-                const p = get.result[0];
-                for (let i = 24; i + 3 < p.data.length; i += 4) {
-                    p.data.set([0x00, 0x00, 0xFF, 0xFF], i);
-                }
-                store.put(p, p.name).onsuccess = () => {
-                    open.result.close();
-                    resolve();
-                };
-            };
+    await phone.page.evaluateOnNewDocument(() => {
+        window.merrowFrames = 0;
+        const ask = window.requestAnimationFrame.bind(window);
+        window.requestAnimationFrame = (f) => {
+            window.merrowFrames++;
+            return ask(f);
         };
-    }));
-    await phone.page.goto('about:blank');
+    });
     await phone.goto(t.url(`clock=${CLOCK}`));
     await settledMenu(phone);
-    const painted = await t.shot(phone, 'kept-picture-painted');
-    const whole = {x: 0, y: 0, w: painted.width, h: painted.height};
-    assert.ok(colourShare(first, whole, 0xFF0000, 40) < 0.01, 'the first visit has no red');
-    assert.ok(colourShare(painted, whole, 0xFF0000, 40) > 0.3,
-        'the later visit drew its background from the kept picture');
-
-    // Other window sizes each make a picture of their own; only the newest three stay.
-    for (const [w, h] of [[600, 844], [700, 500], [1000, 450]]) {
-        await phone.page.setViewport({...PHONE, width: w, height: h});
-        await phone.page.goto('about:blank');
-        await phone.goto(t.url(`clock=${CLOCK}`));
-        await phone.waitPanel('MenuPanel');
-        // The copy to storage follows the frame that drew it.
-        await sleep(500);
-    }
-    const sizes = await keptPictures(phone);
-    assert.equal(sizes.length, 3, `the newest three are kept: ${JSON.stringify(sizes)}`);
+    await sleep(1000);
+    const frames = () => phone.page.evaluate(() => window.merrowFrames);
+    const before = await frames();
+    await sleep(2000);
+    const still = await frames() - before;
+    assert.ok(still <= 1, `${still} animation frames asked for in 2 s of a still menu`);
+    await phone.tapControl('MenuPanel.OnSetting');
+    await phone.waitPanel('SettingPanel');
+    assert.ok(await frames() > before + still, 'the touch woke the frame loop');
     assert.deepEqual(errorLines(phone), []);
 });
 

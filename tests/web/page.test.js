@@ -14,27 +14,29 @@ async function shownMessage(phone) {
     }));
 }
 
-// Browsers that lack what the game needs: WebGL switched off by chromium's own switch, and
 // WebAssembly taken away before the page runs (as in a browser's locked-down mode; chromium has
 // no switch that removes it).
-const MISSING = [
-    ['WebGL', ['--disable-webgl', '--disable-webgl2'], null, /WebGL/],
-    ['WebAssembly', [], () => delete window.WebAssembly, /WebAssembly/],
-];
+webTest('a browser without WebAssembly gets a message, not a blank canvas', async (t) => {
+    const phone = await t.open();
+    await phone.page.evaluateOnNewDocument(() => delete window.WebAssembly);
+    await phone.goto(t.url(), {waitReady: false});
+    const m = await shownMessage(phone);
+    assert.match(m.text, /WebAssembly/);
+    assert.equal(m.canvasShown, false);
+    await t.shot(phone, 'without-WebAssembly');
+});
 
-webTest('a browser without WebGL or WebAssembly gets a message, not a blank canvas', async (t) => {
-    for (const [what, args, before, says] of MISSING) {
-        const phone = await t.open({args});
-        if (before) {
-            await phone.page.evaluateOnNewDocument(before);
-        }
-        await phone.goto(t.url(), {waitReady: false});
-        const m = await shownMessage(phone);
-        assert.match(m.text, says, `without ${what}`);
-        assert.equal(m.canvasShown, false);
-        await t.shot(phone, `without-${what}`);
-        await phone.close();
-    }
+// The game draws with Canvas 2D: WebGL switched off by chromium's own switch only leaves the
+// page without the name of its renderer.
+webTest('a browser without WebGL still shows the menu', async (t) => {
+    const phone = await t.open({args: ['--disable-webgl', '--disable-webgl2']});
+    await phone.goto(t.url());
+    const d = await phone.waitPanel('MenuPanel');
+    assert.ok(d.labels.length > 0, 'the menu writes its labels');
+    const shown = await phone.page.evaluate(() => !document.getElementById('canvas').hidden &&
+        document.getElementById('message').hidden);
+    assert.ok(shown, 'the canvas, and no message');
+    assert.deepEqual(errorLines(phone), []);
 });
 
 // Each of the game's files lost on the way.

@@ -17,7 +17,6 @@ FontLibrary::~FontLibrary() {
 }
 
 void FontLibrary::Load() {
-#ifndef MERROW_BUNDLED_FONTS
     // Only fontconfig's part: FreeType's library is shared by every font of the process and
     // is used from the drawing thread alone, so the faces are opened there (well under a
     // millisecond each).
@@ -25,22 +24,15 @@ void FontLibrary::Load() {
     for (bool bold : {false, true}) {
         Find(Script::Latin, bold);
     }
-#endif
 }
 
 void FontLibrary::LoadAhead() {
-#ifndef MERROW_BUNDLED_FONTS
     if (loadStarted_) {
         return;
     }
     loadStarted_ = true;
-#ifdef MERROW_NO_THREADS
-    Load();
-#else
     // Nothing else touches the faces until Ready() has joined this thread.
     loader_ = std::thread([this] { Load(); });
-#endif
-#endif
 }
 
 void FontLibrary::Ready() {
@@ -80,17 +72,6 @@ const FontLibrary::Face* FontLibrary::Find(Script script, bool bold) {
         return it->second.file.empty() ? nullptr : &it->second;
     }
     Face face;
-#ifdef MERROW_BUNDLED_FONTS
-    // The browser build carries its own fonts, cut down to the characters of the text table:
-    // DejaVu Sans for Latin and Cyrillic, WenQuanYi Micro Hei for Japanese, Korean and Chinese.
-    std::string dir = MERROW_BUNDLED_FONTS;
-    if (script == Script::Latin) {
-        face.file = dir + (bold ? "/latin-bold.ttf" : "/latin.ttf");
-        face.hasBold = bold;
-    } else {
-        face.file = dir + "/cjk.ttf";
-    }
-#else
     if (fcReady_) {
         std::string query;
         uint32_t probe = 0;
@@ -143,7 +124,6 @@ const FontLibrary::Face* FontLibrary::Find(Script script, bool bold) {
             }
         }
     }
-#endif
     if (face.file.empty()) {
         log_.WarnOnce("font" + key, "merrow: no font found for '" + key +
                                         "' text (looked up through fontconfig); such labels "

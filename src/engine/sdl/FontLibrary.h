@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "engine/sdl/SdlHandles.h"
-#include "engine/sdl/Threading.h"
 
 namespace engine {
 class Log;
@@ -66,9 +65,7 @@ private:
     std::string languageHint_;
     std::map<std::string, Face> faces_;
     std::map<std::string, FontPtr> open_;
-#ifndef MERROW_BUNDLED_FONTS
     bool fcReady_ = false;
-#endif
     bool loadStarted_ = false;
     std::thread loader_;
 };

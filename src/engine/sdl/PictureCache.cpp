@@ -31,22 +31,11 @@ std::string PictureCache::EntryPath(const std::string& file, int width, int heig
     if (ec) {
         return {};
     }
-#ifdef MERROW_PLATFORM_WEB
-    // The page's files are written afresh at every visit: their contents say whether a picture
-    // is the one kept.
-    std::ifstream in(file, std::ios::binary);
-    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        return {};
-    }
-    uint64_t stamp = std::hash<std::string>()(contents);
-#else
     auto written = std::filesystem::last_write_time(file, ec);
     if (ec) {
         return {};
     }
     auto stamp = static_cast<long long>(written.time_since_epoch().count());
-#endif
     std::string id = file + "|" + std::to_string(size) + "|" + std::to_string(stamp) + "|" +
                      std::to_string(width) + "x" + std::to_string(height) + "|" +
                      std::to_string(argb);

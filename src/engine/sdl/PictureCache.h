@@ -2,14 +2,14 @@
 // Rasterised pictures kept on disk between runs: a large SVG picture (a theme's background
 // fills the window) takes tens of milliseconds to rasterise, and the same picture at the same
 // size is read back in well under one. An entry is named after the picture file (its path,
-// size and modification time; in the browser, whose files are all new at each visit, its
-// contents), the pixel size and the tint, so an edited picture or another window size makes a
-// new entry; a damaged or foreign entry is ignored and made again. Safe to use from the
-// rasterising worker (it holds no state but its folder and its callback).
+// size and modification time), the pixel size and the tint, so an edited picture or another
+// window size makes a new entry; a damaged or foreign entry is ignored and made again. Safe to
+// use from the rasterising worker (it holds no state but its folder).
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/sdl/SdlHandles.h"
 
@@ -17,11 +17,8 @@ namespace engine::sdl {
 
 class PictureCache {
 public:
-    // An empty folder keeps nothing. `kept` is told the path of each entry written (the
-    // browser build copies it to storage that outlives the page).
-    explicit PictureCache(std::string folder = {},
-                          std::function<void(const std::string& entry)> kept = {})
-        : folder_(std::move(folder)), kept_(std::move(kept)) {}
+    // An empty folder keeps nothing.
+    explicit PictureCache(std::string folder = {}) : folder_(std::move(folder)) {}
 
     // Pictures smaller than this many pixels rasterise about as fast as they read.
     static constexpr int64_t kMinPixels = 256 * 256;
@@ -43,7 +40,6 @@ private:
     std::string EntryPath(const std::string& file, int width, int height, uint32_t argb) const;
 
     std::string folder_;
-    std::function<void(const std::string& entry)> kept_;
 };
 
 }  // namespace engine::sdl

@@ -19,10 +19,6 @@ RasterWorker::~RasterWorker() {
 std::future<SurfacePtr> RasterWorker::Submit(std::function<SurfacePtr()> job, bool finishOnExit) {
     std::packaged_task<SurfacePtr()> task(std::move(job));
     std::future<SurfacePtr> result = task.get_future();
-#ifdef MERROW_NO_THREADS
-    (void)finishOnExit;
-    task();
-#else
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(Job{std::move(task), finishOnExit});
@@ -31,7 +27,6 @@ std::future<SurfacePtr> RasterWorker::Submit(std::function<SurfacePtr()> job, bo
         }
     }
     wake_.notify_one();
-#endif
     return result;
 }
 

@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "engine/sdl/SdlHandles.h"
-#include "engine/sdl/Threading.h"
 
 namespace engine::sdl {
 

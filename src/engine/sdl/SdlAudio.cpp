@@ -11,8 +11,8 @@ namespace engine::sdl {
 
 namespace {
 
-// SDL_mixer's entry points. On the desktop the library is loaded when the sound opens, off the
-// path to the first frame; the browser's build links it.
+// SDL_mixer's entry points. The library is loaded when the sound opens, off the path to the
+// first frame.
 struct Mixer {
     int (*OpenAudio)(int, Uint16, int, int) = nullptr;
     int (*AllocateChannels)(int) = nullptr;
@@ -27,17 +27,6 @@ struct Mixer {
         if (OpenAudio) {
             return true;
         }
-#ifdef MERROW_PLATFORM_WEB
-        (void)error;
-        OpenAudio = Mix_OpenAudio;
-        AllocateChannels = Mix_AllocateChannels;
-        LoadWAV_RW = Mix_LoadWAV_RW;
-        PlayChannelTimed = Mix_PlayChannelTimed;
-        HaltChannel = Mix_HaltChannel;
-        FreeChunk = Mix_FreeChunk;
-        CloseAudio = Mix_CloseAudio;
-        return true;
-#else
         CompanionLibrary lib("SDL2_mixer");
         if (!lib.Loaded()) {
             error = std::string("cannot load SDL_mixer: ") + SDL_GetError();
@@ -54,7 +43,6 @@ struct Mixer {
             return false;
         }
         return true;
-#endif
     }
 };
 
@@ -78,11 +66,7 @@ void SdlAudio::Start() {
         return;
     }
     started_ = true;
-#ifdef MERROW_NO_THREADS
-    OpenDevice();
-#else
     opener_ = std::thread([this] { OpenDevice(); });
-#endif
 }
 
 void SdlAudio::OpenDevice() {

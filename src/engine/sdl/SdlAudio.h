@@ -16,7 +16,6 @@
 
 #include "engine/Audio.h"
 #include "engine/sdl/SdlHandles.h"
-#include "engine/sdl/Threading.h"
 
 struct Mix_Chunk;
 

@@ -3,9 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#ifndef MERROW_BUNDLED_FONTS
 #include <fontconfig/fontconfig.h>
-#endif
 
 #include <memory>
 #include <utility>
@@ -27,24 +25,20 @@ struct SurfaceDeleter {
 struct FontDeleter {
     void operator()(TTF_Font* f) const noexcept { TTF_CloseFont(f); }
 };
-#ifndef MERROW_BUNDLED_FONTS
 struct FcPatternDeleter {
     void operator()(FcPattern* p) const noexcept { FcPatternDestroy(p); }
 };
 struct FcCharSetDeleter {
     void operator()(FcCharSet* c) const noexcept { FcCharSetDestroy(c); }
 };
-#endif
 
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
-#ifndef MERROW_BUNDLED_FONTS
 using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
 using FcCharSetPtr = std::unique_ptr<FcCharSet, FcCharSetDeleter>;
-#endif
 
 // A texture kept by a scene element between frames. Its renderer may go first (a headless run
 // drops its off-screen renderer before its scene): destroying the renderer destroys its

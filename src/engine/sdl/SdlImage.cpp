@@ -26,19 +26,12 @@ Api g_api;
 // makes are freed by SDL itself, but it keeps its own decoders' state.
 const Api& LoadApi() {
     std::call_once(g_once, [] {
-#ifdef MERROW_PLATFORM_WEB
-        g_api.Init = IMG_Init;
-        g_api.Quit = IMG_Quit;
-        g_api.LoadSizedSVG_RW = IMG_LoadSizedSVG_RW;
-        g_api.SavePNG = IMG_SavePNG;
-#else
         CompanionLibrary lib("SDL2_image");
         if (!lib.Get(g_api.Init, "IMG_Init") || !lib.Get(g_api.Quit, "IMG_Quit") ||
             !lib.Get(g_api.LoadSizedSVG_RW, "IMG_LoadSizedSVG_RW") ||
             !lib.Get(g_api.SavePNG, "IMG_SavePNG")) {
             return;
         }
-#endif
         g_api.Init(IMG_INIT_PNG);
         g_api.ok = true;
     });

@@ -1,8 +1,7 @@
 #pragma once
-// SDL_image's two uses here, rasterising an SVG picture and writing a PNG. On the desktop the
-// library (and the image libraries it links) is loaded the first time either is needed, off
-// the path to the first frame when the pictures come from the cache; the browser's build links
-// it. Safe to call from any thread.
+// SDL_image's two uses here, rasterising an SVG picture and writing a PNG. The library (and the
+// image libraries it links) is loaded the first time either is needed, off the path to the
+// first frame when the pictures come from the cache. Safe to call from any thread.
 
 #include <SDL.h>
 

@@ -204,12 +204,10 @@ void SdlRenderer::End() {
             // start held that up by milliseconds, and the first frame shows no text. SDL_image,
             // which the pictures made after it need, loads on the worker meanwhile.
             fonts_.LoadAhead();
-#ifndef MERROW_NO_THREADS
             worker_.Submit([] {
                 image::Load();
                 return SurfacePtr();
             });
-#endif
         }
     }
     if (cache_.size() > kMaxCachedTextures) {
@@ -251,21 +249,10 @@ std::string SdlRenderer::SvgFile(const Sprite& sprite) {
     return path;
 }
 
-void SdlRenderer::RasterSize(int& width, int& height) const {
-    int64_t pixels = static_cast<int64_t>(width) * height;
-    if (pictureRasterLimit_ > 0 && pixels > pictureRasterLimit_) {
-        double f =
-            std::sqrt(static_cast<double>(pictureRasterLimit_) / static_cast<double>(pixels));
-        width = std::max(1, static_cast<int>(width * f));
-        height = std::max(1, static_cast<int>(height * f));
-    }
-}
-
 std::shared_ptr<SdlRenderer::CachedTexture> SdlRenderer::StoreFromPictureCache(
     const Key& key, const Sprite& sprite) {
     int width = key.width;
     int height = key.height;
-    RasterSize(width, height);
     if (!software_ || sprite.kind != Sprite::Kind::Svg || !pictureCache_.Enabled() ||
         static_cast<int64_t>(width) * height < PictureCache::kMinPixels) {
         return nullptr;
@@ -327,7 +314,6 @@ std::function<SurfacePtr()> SdlRenderer::RasterJob(const Sprite& sprite, int wid
     if (path.empty()) {
         return [] { return SurfacePtr(); };
     }
-    RasterSize(width, height);
     return [path, width, height, argb, cache = pictureCache_] {
         if (SurfacePtr kept = cache.Load(path, width, height, argb)) {
             return kept;
@@ -512,12 +498,6 @@ Vec2 SdlRenderer::NominalSize(const Image& image, const Sprite& sprite, const Qu
 }
 
 void SdlRenderer::PrepareImage(const Image& image, const Quad& quad) {
-#ifdef MERROW_NO_THREADS
-    // Without a worker the picture would be rasterised here, in one piece, however long it
-    // takes: it is left for the frame that first shows it.
-    (void)image;
-    (void)quad;
-#else
     uint32_t rgb = 0xFF000000u | image.color.Rgb24();
     auto prepare = [&](const SpritePtr& sprite) {
         if (!sprite) {
@@ -545,7 +525,6 @@ void SdlRenderer::PrepareImage(const Image& image, const Quad& quad) {
     for (const SpritePtr& variant : image.variants) {
         prepare(variant);
     }
-#endif
 }
 
 void SdlRenderer::CollectPrepared(int most) {

@@ -76,11 +76,6 @@ public:
     bool HasVsync() const { return vsync_; }
     bool IsSoftware() const { return software_; }
     const char* DriverName() const;
-    // Pictures larger than this many pixels are rasterised at the largest size under it and
-    // drawn stretched; 0 (the default) rasterises every picture at its drawn size. Where the
-    // rasteriser is slow (the browser's wasm), a full-window background at a phone's pixel
-    // density would otherwise hold up the first frame.
-    void SetPictureRasterLimit(int64_t pixels) { pictureRasterLimit_ = pixels; }
     // A picture file larger than this is not read (the largest of ours is a few tens of KiB):
     // rasterising one takes as long as its file is large.
     static constexpr uintmax_t kMaxPictureBytes = 4 * 1024 * 1024;
@@ -131,8 +126,6 @@ private:
     std::shared_ptr<CachedTexture> StoreFromPictureCache(const Key& key, const Sprite& sprite);
     // The file of an SVG picture, or empty; says once what is missing.
     std::string SvgFile(const Sprite& sprite);
-    // The size a picture asked for at `width` x `height` is rasterised at.
-    void RasterSize(int& width, int& height) const;
     // The rasterising of a picture as a job that needs nothing of the renderer.
     std::function<SurfacePtr()> RasterJob(const Sprite& sprite, int width, int height,
                                           uint32_t argb);
@@ -205,7 +198,6 @@ private:
     int64_t labelRenders_ = 0;
     int64_t texturesMade_ = 0;
     int64_t areaFrames_ = 0;
-    int64_t pictureRasterLimit_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "engine/PixelBudget.h"
-
 extern "C" {
 // page.js
 void merrow_js_prepare_page(int width, int height);
@@ -24,9 +22,6 @@ void merrow_js_share(const char* text, const uint8_t* png, int size, const char*
                      const char* savedTitle, const char* pictureNotice, const char* textNotice);
 void merrow_js_first_frame();
 void merrow_js_mark(const char* name);
-void merrow_js_keep_picture(const char* path);
-char* merrow_js_webgl_renderer();
-void merrow_js_pixel_budget(double pixels);
 }
 
 namespace engine::web {
@@ -128,18 +123,8 @@ void Mark(const char* name) {
     merrow_js_mark(name);
 }
 
-void KeepPicture(const std::string& path) {
-    merrow_js_keep_picture(path.c_str());
-}
-
 void FirstFrameDrawn() {
     merrow_js_first_frame();
-}
-
-std::string FitDrawableToRenderer() {
-    std::string renderer = Take(merrow_js_webgl_renderer());
-    merrow_js_pixel_budget(DrawablePixelBudget(renderer));
-    return renderer;
 }
 
 }  // namespace engine::web
@@ -161,11 +146,6 @@ EMSCRIPTEN_KEEPALIVE int merrow_page_back() {
 EMSCRIPTEN_KEEPALIVE char* merrow_page_dump() {
     auto& f = engine::web::Handlers().dump;
     return engine::web::Give(f ? f() : std::string("{}"));
-}
-
-EMSCRIPTEN_KEEPALIVE double merrow_page_pixel_ratio(double deviceRatio, double cssWidth,
-                                                    double cssHeight, double budget) {
-    return engine::BudgetedPixelRatio(deviceRatio, cssWidth, cssHeight, budget);
 }
 
 EMSCRIPTEN_KEEPALIVE char* merrow_page_run(const char* line) {

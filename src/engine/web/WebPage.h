@@ -64,21 +64,9 @@ void Share(const std::string& text, const std::vector<uint8_t>& png, const std::
            const std::string& savedTitle, const std::string& pictureNotice,
            const std::string& textNotice);
 
-// Reads the renderer behind the canvas's WebGL context (before it exists, the one the page's
-// probe found) and, where it rasterises on the CPU, limits the canvas's drawable to the pixel
-// budget from then on (resizes included). Call before the window opens and again once its
-// renderer exists. Gives the renderer's name ("" when the browser hides it or is not asked).
-std::string FitDrawableToRenderer();
-
 // A named point of the start on the page's performance timeline (performance.mark, named
 // "merrow:" + name), for measuring where the time to the first frame goes.
 void Mark(const char* name);
-
-// The folder of the game's rasterised pictures, where the page puts those kept from earlier
-// visits before main() runs (index.html).
-inline constexpr const char* kKeptPictureFolder = "/pictures";
-// Copies a picture of that folder to the page's storage for later visits (after this frame).
-void KeepPicture(const std::string& path);
 
 // Marks the first drawn frame for the page (window.merrowFirstFrame, Module.onMerrowReady).
 void FirstFrameDrawn();

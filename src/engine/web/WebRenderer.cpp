@@ -27,6 +27,7 @@ int merrow_gfx_save_png(const char* path);
 int merrow_text_font(int pixels, int bold, const char* hint);
 int merrow_text_measure(const char* text, int length);
 int merrow_text_render(const char* lines, int width, int height, int rgb, int align);
+int merrow_text_missing(const char* text, int bold);
 }
 
 namespace engine::web {
@@ -480,6 +481,13 @@ void WebRenderer::DrawLabel(const Label& label, const Quad& quad, float pixelsPe
         merrow_gfx_draw(cache->surface->Handle(), alpha, center.x, center.y, size.x, size.y,
                         quad.angle);
     }
+}
+
+int WebRenderer::MissingGlyphs(const Label& label) {
+    // The font of the game's language, at any size: which faces have a glyph does not change
+    // with it.
+    merrow_text_font(32, label.bold ? 1 : 0, languageHint_.c_str());
+    return merrow_text_missing(label.Text().c_str(), label.bold ? 1 : 0);
 }
 
 bool WebRenderer::SavePng(const std::string& path) {

@@ -73,6 +73,8 @@ public:
     void PrepareImage(const Image& image, const Quad& quad) override;
     bool PrepareLabel(const Label& label, const Quad& quad, float pixelsPerUnit) override;
     bool PreparingPictures() const override;
+    // Asked of the browser's fonts, character by character.
+    int MissingGlyphs(const Label& label) override;
 
     // A preferred language for Han characters ("ja", "ko", "zh-cn", "zh-tw"), from the game's
     // current language: the order of the CJK fonts asked for.

@@ -35,8 +35,9 @@ void WebWindow::Layout(double cssWidth, double cssHeight, double deviceRatio) {
     rendererName_ = renderer;
     double ratio =
         BudgetedPixelRatio(deviceRatio, cssWidth, cssHeight, DrawablePixelBudget(rendererName_));
-    int w = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
-    int h = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    // Rounded down, so that a budgeted drawable stays within its budget.
+    int w = std::max(1, static_cast<int>(std::floor(cssWidth * ratio + 1e-6)));
+    int h = std::max(1, static_cast<int>(std::floor(cssHeight * ratio + 1e-6)));
     merrow_gfx_set_size(w, h);
     renderer_.SetOutputSize(w, h);
 }

@@ -21,7 +21,7 @@ mergeInto(LibraryManager.library, {
     resized: true,
     exposed: false,
     wake: null,
-    renderer: '',
+    renderer: undefined,
   },
 
   $merrowSurface: function (w, h) {
@@ -148,8 +148,9 @@ mergeInto(LibraryManager.library, {
     var g = merrowGfx;
     // The page's WebGL probe may name the renderer after the first frames: its pixel budget
     // then applies.
-    if ((Module['merrowRenderer'] || '') !== g.renderer) {
-      g.renderer = Module['merrowRenderer'] || '';
+    var named = Module['merrowRenderer'];
+    if (named !== g.renderer) {
+      g.renderer = named;
       g.resized = true;
     }
     if (!g.resized) {
@@ -165,10 +166,11 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  // The renderer the page's WebGL probe found, "" when it has not answered or the browser
-  // hides it; the caller frees it.
+  // The renderer the page's WebGL probe found ("" when the browser hides it or has no WebGL);
+  // *known is 0 while the probe has not answered. The caller frees the name.
   merrow_gfx_renderer__deps: ['$merrowGfx', '$merrowString'],
-  merrow_gfx_renderer: function () {
+  merrow_gfx_renderer: function (known) {
+    HEAP32[known >> 2] = typeof Module['merrowRenderer'] === 'string' ? 1 : 0;
     return merrowString(merrowGfx.renderer || '');
   },
 
@@ -363,6 +365,54 @@ mergeInto(LibraryManager.library, {
     return Math.ceil(merrowGfx.measure.measureText(UTF8ToString(ptr, length)).width);
   },
 
+  // How many characters of a text the browser's fonts have no glyph for (drawn as the empty box
+  // of a missing glyph): each character is written beside one that no font has, and the two
+  // pictures compared; spaces draw nothing of their own. Answers are kept by character.
+  $merrowMissingGlyphs__deps: ['$merrowGfx', '$merrowSurface'],
+  $merrowMissingGlyphs: function (text, bold) {
+    var g = merrowGfx;
+    if (!g.glyphs) {
+      g.glyphs = {};
+      g.glyphCanvas = merrowSurface(48, 48).getContext('2d', {willReadFrequently: true});
+    }
+    var c = g.glyphCanvas;
+    var picture = function (ch) {
+      c.clearRect(0, 0, 48, 48);
+      c.fillText(ch, 4, 36);
+      return c.getImageData(0, 0, 48, 48).data;
+    };
+    var missing = [];
+    var font = null;
+    var chars = Array.from(text);
+    for (var k = 0; k < chars.length; k++) {
+      var ch = chars[k];
+      var cp = ch.codePointAt(0);
+      if (cp <= 0x20 || cp === 0x3000 || cp === 0xA0) continue;
+      var key = (bold ? 'b' : 'r') + ch;
+      if (!(key in g.glyphs)) {
+        if (font === null) {
+          font = (bold ? 'bold ' : '') + '32px' + g.fontName.slice(g.fontName.indexOf('px') + 2);
+          c.font = font;
+          c.fillStyle = '#000';
+          g.noGlyph = g.noGlyph || {};
+          if (!g.noGlyph[font]) g.noGlyph[font] = picture(String.fromCodePoint(0x10FFFD));
+        }
+        var a = picture(ch);
+        var none = g.noGlyph[font];
+        var same = true;
+        for (var i = 3; i < a.length && same; i += 4) same = a[i] === none[i];
+        g.glyphs[key] = same;
+      }
+      if (g.glyphs[key]) missing.push(ch);
+    }
+    return missing;
+  },
+
+  merrow_text_missing__deps: ['$merrowMissingGlyphs'],
+  merrow_text_missing: function (ptr, bold) {
+    return merrowMissingGlyphs(UTF8ToString(ptr), bold).length;
+  },
+
   // Lines (joined by "\n") written in the current font into a canvas of their own: each line
   // `lineHeight` below the last, placed by `align` (0 start, 1 centre, 2 end). The handle, or 0.
   merrow_text_render__deps: ['$merrowGfx', '$merrowSurface', '$merrowKeep', '$merrowCss'],
@@ -401,7 +451,7 @@ mergeInto(LibraryManager.library, {
   // nothing will change for a while (merrow_loop_frame returns those seconds), no animation
   // frame is asked for until that time, an input event, the page shown again or a command of
   // the test hook. A page that is still thus draws, presents and wakes for nothing.
-  merrow_loop_start__deps: ['$merrowGfx', 'merrow_loop_frame'],
+  merrow_loop_start__deps: ['$merrowGfx', '$merrowMissingGlyphs', 'merrow_loop_frame'],
   merrow_loop_start: function () {
     var g = merrowGfx;
     var raf = 0;
@@ -415,14 +465,36 @@ mergeInto(LibraryManager.library, {
         raf = requestAnimationFrame(tick);
       }
     };
+    var paused = false;
     g.wake = function () {
       if (timer) {
         clearTimeout(timer);
         timer = 0;
       }
-      if (!raf) raf = requestAnimationFrame(tick);
+      if (!raf && !paused) raf = requestAnimationFrame(tick);
+    };
+    // The page stops the frames of a game it keeps in sight but out of play (held sideways,
+    // given up to another tab).
+    Module['merrowLoop'] = {
+      pause: function () {
+        paused = true;
+        if (raf) cancelAnimationFrame(raf);
+        if (timer) clearTimeout(timer);
+        raf = 0;
+        timer = 0;
+      },
+      resume: function () {
+        paused = false;
+        g.wake();
+      },
     };
     var hook = window.merrow;
+    // For tests: the characters of a text the page's fonts cannot draw.
+    if (hook) {
+      hook.missingGlyphs = function (text, bold) {
+        return merrowMissingGlyphs(String(text), !!bold);
+      };
+    }
     if (hook && hook.run) {
       var run = hook.run;
       hook.run = function (line) {
@@ -449,7 +521,7 @@ mergeInto(LibraryManager.library, {
     }
     var unlock = function () {
       try {
-        if (!a.context) a.context = new Context();
+        if (!a.context) a.context = Module['merrowAudioContext'] = new Context();
         if (a.context.state !== 'running') a.context.resume().catch(function () {});
       } catch (e) {
         console.warn('merrow: the sound cannot start (' + e + '); the game plays without sound');

@@ -64,10 +64,8 @@ mergeInto(LibraryManager.library, {
     return true;
   },
 
-  // SDL's audio resumes the audio context at the first touch or key through the first two,
-  // which nothing of SDL's own asks the linker for.
-  merrow_js_prepare_page__deps: ['$autoResumeAudioContext', '$dynCall', '$merrowString',
-                                 '$merrowOverlay', '$merrowCloseOverlay', '$Browser', 'free'],
+  merrow_js_prepare_page__deps: ['$merrowString', '$merrowOverlay', '$merrowCloseOverlay',
+                                 'free'],
   merrow_js_prepare_page: function (width, height) {
     var canvas = Module['canvas'] || document.getElementById('canvas');
     var root = document.documentElement;
@@ -129,12 +127,13 @@ mergeInto(LibraryManager.library, {
         _merrow_page_visibility(nowAway ? 1 : 0);
       }
       var still = !!(away.sideways || away.stopped);
-      if (still && !loopPaused && Browser.mainLoop.func) {
+      var loop = Module['merrowLoop'];
+      if (still && !loopPaused && loop) {
         loopPaused = true;
-        Browser.mainLoop.pause();
+        loop.pause();
       } else if (!still && loopPaused) {
         loopPaused = false;
-        Browser.mainLoop.resume();
+        loop.resume();
       }
     };
     Module['merrowAway'] = update;
@@ -159,7 +158,7 @@ mergeInto(LibraryManager.library, {
       away.stopped = true;
       update();
       Module['merrowStopped'] = true;
-      var audio = Module['SDL2'] && Module['SDL2'].audioContext;
+      var audio = Module['merrowAudioContext'];
       if (audio && audio.state === 'running') audio.suspend().catch(function () {});
     };
 
@@ -365,61 +364,9 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // The unmasked renderer of the game's WebGL context, before it exists the one the page's
-  // probe found: "" when the browser hides it or nothing has asked yet.
-  merrow_js_webgl_renderer__deps: ['$GL', '$merrowString'],
-  merrow_js_webgl_renderer: function () {
-    var name = (!GL.currentContext && Module['merrowRenderer']) || '';
-    try {
-      var gl = GL.currentContext && GL.currentContext.GLctx;
-      var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
-      if (info) name = String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL) || '');
-    } catch (e) {
-    }
-    return merrowString(name);
-  },
-
-  // From now on SDL sizes the drawable at the ratio that fits `pixels` (0: the device's).
-  // A resize makes SDL read the ratio again for the canvas as it is.
-  merrow_js_pixel_budget: function (pixels) {
-    if ((Module['merrowPixelBudget'] || 0) === pixels) return;
-    Module['merrowPixelBudget'] = pixels;
-    window.dispatchEvent(new Event('resize'));
-  },
-
-  // SDL asks this for the drawable's ratio at the window's creation and at every resize.
-  emscripten_get_device_pixel_ratio__deps: ['merrow_page_pixel_ratio'],
-  emscripten_get_device_pixel_ratio: function () {
-    var ratio = (typeof devicePixelRatio == 'number' && devicePixelRatio) || 1.0;
-    var budget = Module['merrowPixelBudget'] || 0;
-    var canvas = Module['canvas'];
-    if (!budget || !canvas) return ratio;
-    var box = canvas.getBoundingClientRect();
-    return _merrow_page_pixel_ratio(ratio, box.width, box.height, budget);
-  },
-
   // A named point of the start for the page's performance timeline ("merrow:" + name).
   merrow_js_mark: function (name) {
     if (window.performance && performance.mark) performance.mark('merrow:' + UTF8ToString(name));
-  },
-
-  // A picture the game rasterised, moved to the page's storage for later visits (index.html
-  // reads them back before main()), so that the folder in the page's memory does not grow with
-  // every window size; after this frame, which the copy would hold up. The picture's texture
-  // stays with the renderer meanwhile.
-  merrow_js_keep_picture__deps: ['$FS'],
-  merrow_js_keep_picture: function (path) {
-    var file = UTF8ToString(path);
-    setTimeout(function () {
-      var keep = Module['merrowKeepPicture'];
-      try {
-        var data = FS.readFile(file);
-        FS.unlink(file);
-        if (keep) keep(file.slice(file.lastIndexOf('/') + 1), data);
-      } catch (e) {
-        // gone meanwhile: nothing to keep
-      }
-    }, 0);
   },
 
   merrow_js_first_frame: function () {

@@ -1,7 +1,9 @@
 // A static file server for the built web folder on a free port of 127.0.0.1, as any web server
 // would serve it: the right types (the wasm must be application/wasm to compile while it loads),
-// revalidation on every request, nothing outside the folder. It counts what it served, so a test
-// can tell a start from the service worker's cache from one over the network.
+// revalidation on every request, nothing outside the folder, and a file's brotli or gzip copy
+// beside it (FILE.br, FILE.gz) to a browser that takes it, unless the copy is older than the file.
+// It counts what it served, so a test can tell a start from the service worker's cache from one
+// over the network.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -43,16 +45,33 @@ export async function serve(dir) {
                 return;
             }
             served.push(pathname);
-            res.writeHead(200, {
+            const accepted = String(req.headers['accept-encoding'] || '');
+            let body = file;
+            let size = st.size;
+            const headers = {
                 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                'Content-Length': st.size,
                 'Cache-Control': 'no-cache',
-            });
+                'Vary': 'Accept-Encoding',
+            };
+            for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+                if (!new RegExp(`\\b${encoding}\\b`).test(accepted)) {
+                    continue;
+                }
+                const copy = fs.statSync(file + suffix, {throwIfNoEntry: false});
+                if (copy && copy.isFile() && copy.mtimeMs >= st.mtimeMs) {
+                    body = file + suffix;
+                    size = copy.size;
+                    headers['Content-Encoding'] = encoding;
+                    break;
+                }
+            }
+            headers['Content-Length'] = size;
+            res.writeHead(200, headers);
             if (req.method === 'HEAD') {
                 res.end();
                 return;
             }
-            fs.createReadStream(file).pipe(res);
+            fs.createReadStream(body).pipe(res);
         });
     });
     await new Promise((resolve, reject) => {
