@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 
 import {tapPlay} from './lib/flows.js';
-import {errorLines, webTest} from './lib/harness.js';
+import {CLOCK, errorLines, webTest} from './lib/harness.js';
 import {sleep} from './lib/phone.js';
 
 function activationRule() {
@@ -80,3 +80,42 @@ webTest('sound starts at the first tap, and again after the background, under th
         assert.deepEqual(await audioStates(phone), ['running']);
         assert.deepEqual(errorLines(phone), []);
     });
+
+// The page makes the game's clips itself (the synthesis that writes the desktop's WAV files)
+// after the first frame, and plays them through WebAudio once a touch has let the page start its
+// audio.
+webTest('the clips are made in the page and a tap\'s sound plays through WebAudio', async (t) => {
+    const phone = await t.open();
+    await phone.page.evaluateOnNewDocument(() => {
+        window.merrowMade = [];
+        window.merrowHeard = [];
+        const PageBuffer = window.AudioBuffer;
+        window.AudioBuffer = function (options) {
+            window.merrowMade.push(options.length / options.sampleRate);
+            return new PageBuffer(options);
+        };
+        window.AudioBuffer.prototype = PageBuffer.prototype;
+        const start = AudioBufferSourceNode.prototype.start;
+        AudioBufferSourceNode.prototype.start = function (...args) {
+            window.merrowHeard.push({seconds: this.buffer.duration, state: this.context.state});
+            return start.apply(this, args);
+        };
+    });
+    await phone.goto(t.url(`clock=${CLOCK}`));
+    const made = await phone.page.waitForFunction(() => window.merrowMade.length >= 21 &&
+        window.merrowMade, {timeout: 15000, polling: 100}).then((h) => h.jsonValue());
+    const rounded = made.map((s) => Math.round(s * 1000) / 1000);
+    // The table's clips: the button's pop, the others, and a chain note for each of 14 steps.
+    assert.equal(rounded.length, 21, `clips made: ${rounded}`);
+    assert.ok(rounded.includes(0.08), 'the button\'s clip');
+    assert.equal(rounded.filter((s) => s === 0.3).length, 14, 'the chain notes');
+    assert.deepEqual(await phone.page.evaluate(() => window.merrowHeard), [],
+        'nothing plays before a touch');
+
+    // Play's button sounds its pop (the game's record of it is read by the dumps tapPlay polls).
+    await tapPlay(phone);
+    const heard = await phone.page.evaluate(() => window.merrowHeard);
+    assert.ok(heard.some((h) => Math.abs(h.seconds - 0.08) < 0.002 && h.state === 'running'),
+        `WebAudio played it: ${JSON.stringify(heard)}`);
+    assert.deepEqual(errorLines(phone), []);
+});

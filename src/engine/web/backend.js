@@ -519,6 +519,7 @@ mergeInto(LibraryManager.library, {
       console.warn('merrow: this browser has no WebAudio; the game plays without sound');
       return;
     }
+    // Made now, it runs once a gesture lets it (page.js and sound.js resume it then).
     var unlock = function () {
       try {
         if (!a.context) a.context = Module['merrowAudioContext'] = new Context();
@@ -527,6 +528,7 @@ mergeInto(LibraryManager.library, {
         console.warn('merrow: the sound cannot start (' + e + '); the game plays without sound');
       }
     };
+    unlock();
     ['pointerdown', 'pointerup', 'touchend', 'keydown'].forEach(function (type) {
       window.addEventListener(type, unlock, {capture: true, passive: true});
     });
