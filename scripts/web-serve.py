@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Serves a built web folder on 127.0.0.1 as a web server in front of it would: the right types
 (the wasm as application/wasm, so that it compiles while it arrives), revalidation on every
-request, and a file's brotli or gzip copy beside it (FILE.br, FILE.gz) to a browser that accepts
+request (answered 304 when the browser's copy is current), and a file's brotli or gzip copy beside it (FILE.br, FILE.gz) to a browser that accepts
 it, unless the copy is older than the file.
 
 usage: web-serve.py DIR PORT
@@ -36,8 +36,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                     os.path.getmtime(copy) >= os.path.getmtime(path):
                 body, encoding = copy, name
                 break
+        stat = os.stat(path)
+        tag = '"%d-%d-%s"' % (stat.st_size, stat.st_mtime_ns // 1000000, encoding or "identity")
+        if self.headers.get("If-None-Match") == tag:
+            self.send_response(304)
+            self.send_header("ETag", tag)
+            self.send_header("Cache-Control", "no-cache")
+            self.send_header("Vary", "Accept-Encoding")
+            self.end_headers()
+            return None
         f = open(body, "rb")
         self.send_response(200)
+        self.send_header("ETag", tag)
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
         self.send_header("Cache-Control", "no-cache")

@@ -61,6 +61,10 @@ function folderSize() {
                 walk(p);
                 continue;
             }
+            // The folder's own compressed copies are what a server sends, not more files.
+            if (/\.(br|gz)$/.test(e.name)) {
+                continue;
+            }
             const data = fs.readFileSync(p);
             const z = zlib.gzipSync(data, {level: 9}).length;
             raw += data.length;
@@ -78,11 +82,11 @@ function folderSize() {
 // The steps of the start, each timed from the point before it on the page's timeline (the
 // points the page and the game mark with performance.mark("merrow:NAME")), in their order:
 // merrow.js fetched and run; the wasm fetched, compiled and instantiated; the data file in and
-// the runtime ready; into main(); SDL started; the stored state read; the host made; the audio
-// device taken; the window and its WebGL context; the scene built; the scene loaded (texts,
-// fonts); to the first frame and its step; the first frame drawn; the frame's end.
-const STEPS = ['script', 'instantiated', 'runtime', 'main', 'sdl', 'store', 'host', 'audio',
-    'window', 'scene', 'load', 'first-step', 'first-draw', 'frame'];
+// the runtime ready; into main(); the stored state read; the host made; the canvas and its
+// size; the scene built; the scene loaded (texts); the first frame drawn; the first whole frame
+// (its pictures decoded) out.
+const STEPS = ['script', 'instantiated', 'runtime', 'main', 'store', 'host', 'window', 'scene',
+    'load', 'first-draw', 'frame'];
 
 // Milliseconds from the navigation's start to the game's first drawn frame.
 // Also when the last of the game's files had arrived, which tells the network and the cache

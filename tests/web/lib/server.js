@@ -1,9 +1,9 @@
 // A static file server for the built web folder on a free port of 127.0.0.1, as any web server
 // would serve it: the right types (the wasm must be application/wasm to compile while it loads),
-// revalidation on every request, nothing outside the folder, and a file's brotli or gzip copy
-// beside it (FILE.br, FILE.gz) to a browser that takes it, unless the copy is older than the file.
-// It counts what it served, so a test can tell a start from the service worker's cache from one
-// over the network.
+// revalidation on every request (answered 304 when the browser's copy is current), nothing
+// outside the folder, and a file's brotli or gzip copy beside it (FILE.br, FILE.gz) to a browser
+// that takes it, unless the copy is older than the file. It counts what it served, so a test can
+// tell a start from the service worker's cache from one over the network.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -64,6 +64,13 @@ export async function serve(dir) {
                     headers['Content-Encoding'] = encoding;
                     break;
                 }
+            }
+            // A validator, so that a revalidation (the service worker's install, a reload) of a
+            // file the browser holds costs no body.
+            headers['ETag'] = `"${st.size}-${Math.round(st.mtimeMs)}-${headers['Content-Encoding'] || 'identity'}"`;
+            if (req.headers['if-none-match'] === headers['ETag']) {
+                res.writeHead(304, headers).end();
+                return;
             }
             headers['Content-Length'] = size;
             res.writeHead(200, headers);

@@ -1,0 +1,347 @@
+// A phone's first visit through a shaped link, for scripts/bench: the game's web folder and two
+// floor pages made here (an empty canvas drawn once with WebGL, and with Canvas 2D), each served
+// through one local proxy that limits the bandwidth and adds a round trip to every response, so
+// that the page and its service worker share the link as they do on a phone (a browser's own
+// throttling gives the worker a link of its own and hides a second download). Measured in
+// headless chromium as a 390 x 844 phone at dpr 3:
+//
+// - the bytes and requests of the first visit, the service worker's install included;
+// - the first frame, cold (a new profile), with no shaping, at Slow 4G and at Fast 3G;
+// - the warm visit at Slow 4G (the same profile again, the worker serving);
+// - the CPU of the page's processes (renderer and GPU) over BENCH_WEB_CPU_SECONDS (20) on the
+//   still menu, and while a game is played by touch.
+//
+// Peer pages (other small web games) are measured beside them when BENCH_WEB_PEERS names
+// folders, comma-separated, each served as it is. Prints the table of the medians and writes its
+// rows for scripts/bench.
+//
+//     node bench/web/first_visit.js WEB_DIR OUT_JSON
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+
+import {findPair, settled} from '../../tests/web/lib/board.js';
+import {playGuide, tapPlay} from '../../tests/web/lib/flows.js';
+import {Phone, sleep} from '../../tests/web/lib/phone.js';
+import {serve} from '../../tests/web/lib/server.js';
+
+const [webDir, outFile] = process.argv.slice(2);
+const RUNS = Number(process.env.BENCH_WEB_VISITS || 3);
+const CPU_SECONDS = Number(process.env.BENCH_WEB_CPU_SECONDS || 20);
+const PEERS = (process.env.BENCH_WEB_PEERS || '').split(',').filter(Boolean);
+const KIB = 1024;
+// The links: DevTools' presets, as bandwidth down and round-trip time.
+const LINKS = {
+    'Slow 4G': {bitsPerSecond: 1.6e6, rttMs: 150},
+    'Fast 3G': {bitsPerSecond: 1.44e6, rttMs: 563},
+};
+const CLOCK = '2026-06-15T10:00:00';
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'merrow-first-visit-'));
+const rows = [];
+
+function log(text) {
+    process.stderr.write(text + '\n');
+}
+
+function median(values) {
+    const s = [...values].sort((a, b) => a - b);
+    const m = s.length >> 1;
+    return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+}
+
+function round(v, digits = 3) {
+    return Number(v.toFixed(digits));
+}
+
+// The floor pages: the least a page can do to show a frame, with the game's paper colour.
+function floorPage(kind) {
+    const dir = path.join(work, `floor-${kind}`);
+    fs.mkdirSync(dir);
+    const draw = kind === 'webgl' ?
+        'var g = c.getContext("webgl"); g.clearColor(0.98, 0.96, 0.92, 1); g.clear(g.COLOR_BUFFER_BIT);' :
+        'var g = c.getContext("2d"); g.fillStyle = "#FBF6EA"; g.fillRect(0, 0, c.width, c.height);';
+    fs.writeFileSync(path.join(dir, 'index.html'), `<!doctype html><html><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<style>html,body{margin:0;height:100%}canvas{display:block;width:100vw;height:100vh}</style>
+</head><body><canvas id="c"></canvas><script>
+var c = document.getElementById('c');
+c.width = innerWidth * devicePixelRatio; c.height = innerHeight * devicePixelRatio;
+requestAnimationFrame(function () { ${draw} window.merrowFirstFrame = performance.now(); });
+</script></body></html>
+`);
+    return dir;
+}
+
+// One link shared by every connection through the proxy: each response waits a round trip, then
+// its bytes go out in turn with the others' at the link's rate.
+function shapedProxy(origin, link) {
+    const streams = [];
+    let bytes = 0;
+    let requests = 0;
+    const tickMs = 5;
+    const perTick = link ? link.bitsPerSecond / 8 * tickMs / 1000 : Infinity;
+    const timer = setInterval(() => {
+        let budget = perTick;
+        while (budget > 0 && streams.length) {
+            const s = streams[0];
+            if (!s.chunks.length) {
+                if (s.ended) {
+                    s.res.end();
+                    streams.shift();
+                    continue;
+                }
+                // Waiting for its origin: the others go first.
+                streams.push(streams.shift());
+                if (streams.every((x) => !x.chunks.length && !x.ended)) {
+                    break;
+                }
+                continue;
+            }
+            const chunk = s.chunks[0];
+            const n = Math.min(chunk.length, Math.ceil(budget));
+            s.res.write(chunk.subarray(0, n));
+            bytes += n;
+            budget -= n;
+            if (n === chunk.length) {
+                s.chunks.shift();
+            } else {
+                s.chunks[0] = chunk.subarray(n);
+            }
+            // Round robin, a slice at a time, as connections share a link.
+            streams.push(streams.shift());
+        }
+    }, tickMs);
+    const server = http.createServer((req, res) => {
+        requests++;
+        const up = http.request({host: '127.0.0.1', port: origin, path: req.url, method: req.method,
+            headers: req.headers}, (o) => {
+            setTimeout(() => {
+                res.writeHead(o.statusCode, o.headers);
+                const s = {res, chunks: [], ended: false};
+                streams.push(s);
+                o.on('data', (c) => s.chunks.push(c));
+                o.on('end', () => {
+                    s.ended = true;
+                });
+            }, link ? link.rttMs : 0);
+        });
+        up.on('error', () => res.destroy());
+        req.pipe(up);
+    });
+    return new Promise((resolve) => {
+        server.listen(0, '127.0.0.1', () => resolve({
+            url: `http://127.0.0.1:${server.address().port}/`,
+            counted: () => ({bytes, requests}),
+            close: () => new Promise((done) => {
+                clearInterval(timer);
+                server.closeAllConnections();
+                server.close(() => done());
+            }),
+        }));
+    });
+}
+
+// The CPU time of the page's processes (renderer and GPU) of a browser, in seconds.
+function pageCpuSeconds(browser) {
+    const root = browser.process().pid;
+    const tick = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}).trim());
+    const parent = {};
+    const stat = {};
+    for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+        try {
+            const s = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+            const f = s.slice(s.lastIndexOf(')') + 2).split(' ');
+            parent[pid] = f[1];
+            stat[pid] = (Number(f[11]) + Number(f[12])) / tick;
+        } catch {
+            // gone meanwhile
+        }
+    }
+    let total = 0;
+    for (const pid of Object.keys(stat)) {
+        let p = pid;
+        while (p && p !== '0' && p !== String(root)) {
+            p = parent[p];
+        }
+        if (p !== String(root)) {
+            continue;
+        }
+        let cmd = '';
+        try {
+            cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+        } catch {
+            continue;
+        }
+        if (/--type=(renderer|gpu-process)/.test(cmd)) {
+            total += stat[pid];
+        }
+    }
+    return total;
+}
+
+// A visit of `url` in the phone: milliseconds from the navigation to the first frame.
+async function firstFrame(phone, url) {
+    await phone.page.goto(url, {waitUntil: 'load', timeout: 120000});
+    await phone.page.waitForFunction(() => typeof window.merrowFirstFrame === 'number',
+        {timeout: 120000, polling: 20});
+    return phone.page.evaluate(() => window.merrowFirstFrame);
+}
+
+// Cold visits through a link (none: unshaped), each in a new profile, and for a page with a
+// service worker the warm visit after it; with the bytes and requests of the first.
+async function visits(name, dir, link, {query = '', warm = false} = {}) {
+    const origin = await serve(dir);
+    const proxy = await shapedProxy(Number(new URL(origin.url).port), link);
+    const cold = [];
+    const warmTimes = [];
+    const counted = [];
+    try {
+        for (let i = 0; i < RUNS; i++) {
+            const phone = await Phone.open(path.join(work, `${name}-${link ? link.rttMs : 0}-${i}`));
+            try {
+                const before = proxy.counted();
+                cold.push(await firstFrame(phone, proxy.url + query));
+                if (warm) {
+                    // The first visit is over once the worker holds the build.
+                    await phone.page.evaluate(() => navigator.serviceWorker &&
+                        navigator.serviceWorker.ready);
+                    await sleep(1500);
+                }
+                const after = proxy.counted();
+                counted.push({bytes: after.bytes - before.bytes,
+                    requests: after.requests - before.requests});
+                if (warm) {
+                    await phone.page.goto('about:blank');
+                    warmTimes.push(await firstFrame(phone, proxy.url + query));
+                }
+            } finally {
+                await phone.close();
+            }
+        }
+    } finally {
+        await proxy.close();
+        await origin.close();
+    }
+    return {
+        cold: median(cold),
+        warm: warmTimes.length ? median(warmTimes) : null,
+        bytes: median(counted.map((c) => c.bytes)),
+        requests: median(counted.map((c) => c.requests)),
+    };
+}
+
+// The page's CPU, as a share of one core, over CPU_SECONDS: on the still menu, or while `play`
+// plays.
+async function cpuShare(dir, query, play) {
+    const origin = await serve(dir);
+    const phone = await Phone.open(path.join(work, `cpu-${rows.length}-${Date.now()}`));
+    try {
+        await firstFrame(phone, origin.url + query);
+        if (play) {
+            await play.start(phone);
+        } else {
+            // Past the start's own work: the sounds made, the hidden panels' texts written
+            // ahead, the menu come in.
+            await sleep(10000);
+        }
+        const t0 = Date.now();
+        const c0 = pageCpuSeconds(phone.browser);
+        if (play) {
+            await play.run(phone, t0 + CPU_SECONDS * 1000);
+        } else {
+            await sleep(CPU_SECONDS * 1000);
+        }
+        const c1 = pageCpuSeconds(phone.browser);
+        return (c1 - c0) / ((Date.now() - t0) / 1000);
+    } finally {
+        await phone.close();
+        await origin.close();
+    }
+}
+
+// The game played by touch: merges one after another, a new game when the board runs out.
+const PLAY_MERROW = {
+    async start(phone) {
+        await tapPlay(phone);
+        await playGuide(phone);
+    },
+    async run(phone, end) {
+        while (Date.now() < end) {
+            const d = await phone.dump();
+            if (d.panels.includes('RevivePanel')) {
+                await sleep(600);
+                await phone.tapControl('RevivePanel.OnClose');
+            } else if (d.panels.includes('PassPanel')) {
+                await sleep(1500);
+                await phone.tapControl('PassPanel.OnGoOn');
+            } else if (d.status === 'RUN' && settled(d) && findPair(d)) {
+                await phone.drag(findPair(d));
+                await sleep(250);
+            } else {
+                await sleep(50);
+            }
+        }
+    },
+};
+
+const pages = [
+    {name: 'Merrow', dir: webDir, query: `?clock=${CLOCK}`, warm: true, play: PLAY_MERROW},
+    ...PEERS.map((dir) => ({name: path.basename(dir), dir, query: '', warm: false})),
+    {name: 'floor WebGL', dir: floorPage('webgl'), query: '', warm: false},
+    {name: 'floor 2D', dir: floorPage('2d'), query: '', warm: false},
+];
+const table = {};
+try {
+    for (const p of pages) {
+        log(`${p.name}: first visits`);
+        const direct = await visits(p.name, p.dir, null, p);
+        const slow = await visits(p.name, p.dir, LINKS['Slow 4G'], p);
+        const fast = await visits(p.name, p.dir, LINKS['Fast 3G'], p);
+        log(`${p.name}: CPU`);
+        const still = await cpuShare(p.dir, p.query, null);
+        const playing = p.play ? await cpuShare(p.dir, p.query, p.play) : null;
+        table[p.name] = {bytes: direct.bytes, requests: direct.requests, direct: direct.cold,
+            slow: slow.cold, fast: fast.cold, warm: slow.warm, still, playing};
+        log(`${p.name}: ${JSON.stringify(table[p.name])}`);
+    }
+} finally {
+    fs.rmSync(work, {recursive: true, force: true});
+}
+
+const floor = table['floor WebGL'];
+for (const [name, m] of Object.entries(table)) {
+    const counters = {requests: m.requests, direct_ms: round(m.direct, 1),
+        direct_ratio: round(m.direct / floor.direct), slow4g_ms: round(m.slow, 1),
+        slow4g_ratio: round(m.slow / floor.slow), fast3g_ms: round(m.fast, 1),
+        fast3g_ratio: round(m.fast / floor.fast), still_cpu_pct: round(m.still * 100, 2)};
+    if (m.warm !== null) {
+        counters.warm_slow4g_ms = round(m.warm, 1);
+        counters.warm_ratio = round(m.warm / floor.slow);
+    }
+    if (m.playing !== null) {
+        counters.playing_cpu_pct = round(m.playing * 100, 1);
+    }
+    rows.push({name: `first visit through a shaped link: ${name}, bytes`, value: m.bytes / KIB,
+        unit: 'KiB', counters});
+}
+fs.writeFileSync(outFile, JSON.stringify(rows, null, 1));
+
+// The table as the issue states it.
+const names = Object.keys(table);
+const cell = (f) => names.map((n) => f(table[n])).join(' | ');
+const ms = (v) => (v >= 1000 ? `${(v / 1000).toFixed(2)} s` : `${v.toFixed(0)} ms`);
+const lines = [
+    `| first visit, cold | ${names.join(' | ')} |`,
+    `|---|${names.map(() => '---').join('|')}|`,
+    `| bytes of the whole first visit, with the service worker | ${cell((m) => `${(m.bytes / KIB).toFixed(1)} KiB`)} |`,
+    `| requests | ${cell((m) => String(m.requests))} |`,
+    `| first frame, no throttling | ${cell((m) => ms(m.direct))} |`,
+    `| first frame, Slow 4G (1.6 Mbit/s, 150 ms) | ${cell((m) => ms(m.slow))} |`,
+    `| first frame, Fast 3G (1.44 Mbit/s, 563 ms) | ${cell((m) => ms(m.fast))} |`,
+    `| warm visit, Slow 4G | ${cell((m) => (m.warm === null ? '' : ms(m.warm)))} |`,
+    `| CPU, still menu (% of a core) | ${cell((m) => `${(m.still * 100).toFixed(1)} %`)} |`,
+    `| CPU while playing (% of a core) | ${cell((m) => (m.playing === null ? '' : `${(m.playing * 100).toFixed(0)} %`))} |`,
+];
+process.stdout.write(lines.join('\n') + '\n');
