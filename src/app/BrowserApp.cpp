@@ -9,6 +9,7 @@
 #include "app/SceneSetup.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/Renderer.h"
 #include "engine/web/LocalStoragePrefStore.h"
 #include "engine/web/WebAudioDevice.h"
 #include "engine/web/WebPage.h"
@@ -107,6 +108,9 @@ bool BrowserApp::Start(std::string& error) {
     ResizeCanvas();
     engine_->scene.Load();
     renderer_->SetLanguageHint(Localization::getInstance().FontLanguage());
+    // Every picture of the scene starts decoding now, in the browser's own time, so that the
+    // first frames find those they show ready.
+    engine::PrepareScene(engine_->scene, *renderer_, 0.0);
     engine::web::Mark("load");
     return true;
 }
