@@ -4,8 +4,9 @@
 // frames are paced. App runs the same on all of them.
 //
 // The build compiles exactly one setup (app/<Name>Platform.cpp, chosen by MERROW_PLATFORM) and
-// its program hands it to App: app/DesktopPlatform.cpp, app/WebPlatform.cpp. A new platform
-// starts as a copy of app/PlatformTemplate.cpp, which names every piece a platform provides.
+// its program hands it to App: app/DesktopPlatform.cpp. A new platform starts as a copy of
+// app/PlatformTemplate.cpp, which names every piece a platform provides. The browser, whose
+// back end is no SDL window, has a run of its own instead (app/BrowserApp).
 
 #include <memory>
 #include <string>

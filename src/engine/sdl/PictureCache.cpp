@@ -128,10 +128,6 @@ void PictureCache::Save(const std::string& file, int width, int height, uint32_t
     std::filesystem::rename(temp, path, ec);
     if (ec) {
         std::filesystem::remove(temp, ec);
-        return;
-    }
-    if (kept_) {
-        kept_(path);
     }
 }
 
