@@ -88,11 +88,17 @@ webTest('with a GPU\'s renderer the canvas has a pixel for each device pixel', a
     });
     await phone.goto(t.url(`clock=${CLOCK}`));
     await settledMenu(phone);
+    // The page draws as on the CPU until its probe has named the renderer, then sharp.
+    const full = [PHONE.width * 3, PHONE.height * 3];
+    await phone.page.waitForFunction((w, h) => {
+        const c = document.getElementById('canvas');
+        return c.width === w && c.height === h;
+    }, {timeout: 15000, polling: 100}, ...full).catch(() => {});
     const canvas = await phone.page.evaluate(() => {
         const c = document.getElementById('canvas');
         return {w: c.width, h: c.height};
     });
-    assert.deepEqual([canvas.w, canvas.h], [PHONE.width * 3, PHONE.height * 3]);
+    assert.deepEqual([canvas.w, canvas.h], full);
     assert.deepEqual(errorLines(phone), []);
 });
 

@@ -305,26 +305,14 @@ void WebRenderer::DrawImage(const Image& image, const Quad& quad) {
 
 void WebRenderer::PrepareImage(const Image& image, const Quad& /*quad*/) {
     auto prepare = [&](const SpritePtr& sprite) {
-        if (sprite && sprite->kind == Sprite::Kind::Svg && SvgState(*sprite) == 0) {
-            const std::string& file = files_[sprite->path];
-            if (std::find(decoding_.begin(), decoding_.end(), file) == decoding_.end()) {
-                decoding_.push_back(file);
-            }
+        if (sprite && sprite->kind == Sprite::Kind::Svg) {
+            SvgState(*sprite);
         }
     };
     prepare(image.sprite);
     for (const SpritePtr& variant : image.variants) {
         prepare(variant);
     }
-}
-
-bool WebRenderer::PreparingPictures() const {
-    for (const std::string& file : decoding_) {
-        if (merrow_gfx_svg(file.c_str()) == 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 std::shared_ptr<CanvasSurface> WebRenderer::RenderFitted(const Label& label, int pixels,

@@ -69,10 +69,10 @@ public:
     PixelRect ImageBounds(const Image& image, const Quad& quad) override;
     PixelRect LabelBounds(const Label& label, const Quad& quad, float pixelsPerUnit) override;
     const std::vector<PixelRect>* DrawnBounds() const override { return &drawnBounds_; }
-    // Ahead of use: an image's pictures start decoding, a label's text is written.
+    // Ahead of use: an image's pictures start decoding (in the browser's own time: no frame
+    // waits for them unless it shows them), a label's text is written.
     void PrepareImage(const Image& image, const Quad& quad) override;
     bool PrepareLabel(const Label& label, const Quad& quad, float pixelsPerUnit) override;
-    bool PreparingPictures() const override;
     // Asked of the browser's fonts, character by character.
     int MissingGlyphs(const Label& label) override;
 
@@ -123,8 +123,6 @@ private:
     std::unordered_map<Key, Cached, KeyHash> cache_;
     std::unordered_map<std::string, float> aspects_;
     std::unordered_map<std::string, std::string> files_;
-    // SVG files asked for ahead whose decoding has not finished.
-    std::vector<std::string> decoding_;
     int64_t frame_ = 0;
     bool unsettled_ = false;
     bool limitNext_ = false;

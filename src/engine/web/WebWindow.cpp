@@ -12,7 +12,7 @@ extern "C" {
 int merrow_gfx_take_events(float* out, int most);
 int merrow_gfx_layout(double* out);
 void merrow_gfx_set_size(int width, int height);
-char* merrow_gfx_renderer();
+char* merrow_gfx_renderer(int* known);
 }
 
 namespace engine::web {
@@ -25,7 +25,8 @@ enum EventType { kDown = 1, kMove = 2, kUp = 3, kCancel = 4, kBack = 5 };
 }  // namespace
 
 void WebWindow::Layout(double cssWidth, double cssHeight, double deviceRatio) {
-    char* name = merrow_gfx_renderer();
+    int known = 0;
+    char* name = merrow_gfx_renderer(&known);
     std::string renderer = name ? name : "";
     std::free(name);
     if (renderer != rendererName_ && SoftwareRendererName(renderer)) {
@@ -33,8 +34,10 @@ void WebWindow::Layout(double cssWidth, double cssHeight, double deviceRatio) {
                     std::to_string(static_cast<int>(kSoftwarePixelBudget)) + " pixels");
     }
     rendererName_ = renderer;
-    double ratio =
-        BudgetedPixelRatio(deviceRatio, cssWidth, cssHeight, DrawablePixelBudget(rendererName_));
+    // Until the page's probe has named the renderer, the canvas is drawn as on the CPU: cheap
+    // either way, and sharp once a GPU is named.
+    double budget = known ? DrawablePixelBudget(rendererName_) : kSoftwarePixelBudget;
+    double ratio = BudgetedPixelRatio(deviceRatio, cssWidth, cssHeight, budget);
     // Rounded down, so that a budgeted drawable stays within its budget.
     int w = std::max(1, static_cast<int>(std::floor(cssWidth * ratio + 1e-6)));
     int h = std::max(1, static_cast<int>(std::floor(cssHeight * ratio + 1e-6)));

@@ -273,8 +273,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // An SVG picture of the game's files, decoded by the browser: 1 ready, 0 still decoding (the
-  // decoding starts at the first ask), -1 it cannot be read (said once on the console). A
-  // picture that arrives wakes the frame loop.
+  // decoding starts at the first ask), -1 it cannot be read (said once on the console). A frame
+  // that drew one still decoding is not settled, so the frame loop runs until it arrives.
   merrow_gfx_svg__deps: ['$merrowGfx', '$FS'],
   merrow_gfx_svg: function (pathPtr) {
     var g = merrowGfx;
@@ -285,7 +285,6 @@ mergeInto(LibraryManager.library, {
     var fail = function (why) {
       entry.state = -1;
       console.warn('merrow: the picture ' + path + ' cannot be shown (' + why + '); drawn blank');
-      if (g.wake) g.wake();
     };
     try {
       var bytes = FS.readFile(path);
@@ -296,7 +295,6 @@ mergeInto(LibraryManager.library, {
         URL.revokeObjectURL(url);
         entry.img = img;
         entry.state = 1;
-        if (g.wake) g.wake();
       }, function (e) {
         URL.revokeObjectURL(url);
         fail(e && e.message ? e.message : 'not a picture');
@@ -326,13 +324,9 @@ mergeInto(LibraryManager.library, {
     return merrowKeep(surface);
   },
 
-  // The font texts are measured and written in from now on: the browser's own faces (the
-  // phone's system font, its CJK fonts in the order the game's language prefers), a real bold
-  // where the system has one. Sets the line height and ascent of the size.
-  merrow_text_font__deps: ['$merrowGfx'],
-  merrow_text_font: function (pixels, bold, hintPtr) {
-    var g = merrowGfx;
-    var hint = UTF8ToString(hintPtr);
+  // The CSS font of a text: the browser's own faces (the phone's system font, its CJK fonts in
+  // the order the game's language prefers), a real bold where the system has one.
+  $merrowFontName: function (pixels, bold, hint) {
     var cjk = {
       'ja': '"Hiragino Sans", "Hiragino Kaku Gothic ProN", "Noto Sans CJK JP", "Noto Sans JP", ' +
             '"Yu Gothic", Meiryo',
@@ -340,10 +334,19 @@ mergeInto(LibraryManager.library, {
       'zh-tw': '"PingFang TC", "Noto Sans CJK TC", "Noto Sans TC", "Microsoft JhengHei"',
       'zh-cn': '"PingFang SC", "Noto Sans CJK SC", "Noto Sans SC", "Microsoft YaHei"',
     }[hint] || '"PingFang SC", "Noto Sans CJK SC", "Hiragino Sans"';
-    var font = (bold ? 'bold ' : '') + pixels + 'px system-ui, -apple-system, Roboto, ' +
+    return (bold ? 'bold ' : '') + pixels + 'px system-ui, -apple-system, Roboto, ' +
         '"Noto Sans", "DejaVu Sans", ' + cjk + ', "WenQuanYi Micro Hei", sans-serif';
+  },
+
+  // The font texts are measured and written in from now on; sets the line height and ascent of
+  // the size.
+  merrow_text_font__deps: ['$merrowGfx', '$merrowFontName'],
+  merrow_text_font: function (pixels, bold, hintPtr) {
+    var g = merrowGfx;
+    var hint = UTF8ToString(hintPtr);
+    var font = merrowFontName(pixels, bold, hint);
     var m = g.measure;
-    if (m.font !== font || g.fontHint !== hint) {
+    if (g.fontName !== font) {
       m.font = font;
       g.fontHint = hint;
       g.fontName = font;
@@ -368,7 +371,7 @@ mergeInto(LibraryManager.library, {
   // How many characters of a text the browser's fonts have no glyph for (drawn as the empty box
   // of a missing glyph): each character is written beside one that no font has, and the two
   // pictures compared; spaces draw nothing of their own. Answers are kept by character.
-  $merrowMissingGlyphs__deps: ['$merrowGfx', '$merrowSurface'],
+  $merrowMissingGlyphs__deps: ['$merrowGfx', '$merrowSurface', '$merrowFontName'],
   $merrowMissingGlyphs: function (text, bold) {
     var g = merrowGfx;
     if (!g.glyphs) {
@@ -391,7 +394,7 @@ mergeInto(LibraryManager.library, {
       var key = (bold ? 'b' : 'r') + ch;
       if (!(key in g.glyphs)) {
         if (font === null) {
-          font = (bold ? 'bold ' : '') + '32px' + g.fontName.slice(g.fontName.indexOf('px') + 2);
+          font = merrowFontName(32, bold, g.fontHint);
           c.font = font;
           c.fillStyle = '#000';
           g.noGlyph = g.noGlyph || {};
