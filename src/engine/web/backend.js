@@ -491,6 +491,8 @@ mergeInto(LibraryManager.library, {
         g.wake();
       },
     };
+    // The back button reaches the game through page.js, outside any frame.
+    window.addEventListener('popstate', function () { g.wake(); });
     var hook = window.merrow;
     // For tests: the characters of a text the page's fonts cannot draw.
     if (hook) {
