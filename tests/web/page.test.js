@@ -59,12 +59,12 @@ webTest('a game file that does not load gives a message', async (t) => {
 // The page's messages and the game speak the player's language: the browser's, read as the game
 // reads a platform's code; Chinese by its script, else by its region.
 const LANGUAGES = [
-    ['zh', /此浏览器/, '开始游戏'],
-    ['zh-Hans-HK', /此浏览器/, '开始游戏'],
-    ['zh-Hant-TW', /此瀏覽器/, '開始遊戲'],
-    ['zh-HK', /此瀏覽器/, '開始遊戲'],
-    ['fr-CA', /^Merrow a besoin de WebGL/, 'Jouer'],
-    ['ja', /WebGL が必要/, 'プレイ'],
+    ['zh', /的浏览器/, '开始游戏'],
+    ['zh-Hans-HK', /的浏览器/, '开始游戏'],
+    ['zh-Hant-TW', /的瀏覽器/, '開始遊戲'],
+    ['zh-HK', /的瀏覽器/, '開始遊戲'],
+    ['fr-CA', /^Merrow a besoin d’un navigateur/, 'Jouer'],
+    ['ja', /WebAssembly が動く/, 'プレイ'],
 ];
 
 webTest('the page\'s messages and the game follow the browser\'s language', async (t) => {
@@ -73,11 +73,11 @@ webTest('the page\'s messages and the game follow the browser\'s language', asyn
         await phone.page.evaluateOnNewDocument((language) => {
             Object.defineProperty(Navigator.prototype, 'language', {get: () => language});
             Object.defineProperty(Navigator.prototype, 'languages', {get: () => [language]});
-            if (location.hash === '#no-webgl') {
-                delete window.WebGLRenderingContext;
+            if (location.hash === '#no-wasm') {
+                delete window.WebAssembly;
             }
         }, tag);
-        await phone.goto(t.url() + '#no-webgl', {waitReady: false});
+        await phone.goto(t.url() + '#no-wasm', {waitReady: false});
         assert.match((await shownMessage(phone)).text, message, `${tag}: the page's message`);
         await phone.page.goto('about:blank');
         await phone.goto(t.url());

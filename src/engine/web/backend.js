@@ -459,16 +459,18 @@ mergeInto(LibraryManager.library, {
     var g = merrowGfx;
     var raf = 0;
     var timer = 0;
+    var paused = false;
     var tick = function () {
       raf = 0;
       var still = _merrow_loop_frame();
+      // The frame itself may have paused the loop (the page's state told at its first frame).
+      if (paused) return;
       if (still > 0) {
         if (still < 1e6) timer = setTimeout(function () { timer = 0; g.wake(); }, still * 1000);
       } else {
         raf = requestAnimationFrame(tick);
       }
     };
-    var paused = false;
     g.wake = function () {
       if (timer) {
         clearTimeout(timer);
