@@ -39,6 +39,7 @@ add_custom_target(merrow_fonts DEPENDS
     ${MERROW_FONT_DIR}/latin.ttf ${MERROW_FONT_DIR}/latin-bold.ttf ${MERROW_FONT_DIR}/cjk.ttf)
 
 set(MERROW_PAGE_JS "${CMAKE_SOURCE_DIR}/src/engine/web/page.js")
+set(MERROW_STORE_JS "${CMAKE_SOURCE_DIR}/src/engine/web/store.js")
 file(GLOB_RECURSE MERROW_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 
 add_executable(merrow src/app/WebMain.cpp)
@@ -46,7 +47,7 @@ target_link_libraries(merrow PRIVATE merrow_game merrow_platform)
 add_dependencies(merrow merrow_music merrow_fonts)
 set_target_properties(merrow PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${MERROW_WEB_DIR}
-    LINK_DEPENDS "${MERROW_PAGE_JS};${MERROW_ASSET_FILES};${MERROW_CLIP_FILES}")
+    LINK_DEPENDS "${MERROW_PAGE_JS};${MERROW_STORE_JS};${MERROW_ASSET_FILES};${MERROW_CLIP_FILES}")
 target_link_options(merrow PRIVATE
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
@@ -57,6 +58,7 @@ target_link_options(merrow PRIVATE
     -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     -sEXPORTED_FUNCTIONS=['_main','_malloc','_free']
     "SHELL:--js-library ${MERROW_PAGE_JS}"
+    "SHELL:--js-library ${MERROW_STORE_JS}"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${CMAKE_BINARY_DIR}/music@/music"
     "SHELL:--preload-file ${MERROW_FONT_DIR}@/fonts")
