@@ -15,8 +15,14 @@ const CACHE_PREFIX = 'merrow-';
 self.addEventListener('install', (event) => {
     event.waitUntil((async () => {
         const cache = await caches.open(CACHE_NAME);
-        await cache.addAll(BUILD_FILES.map((f) =>
-            new Request(f, {cache: 'reload', integrity: FILE_INTEGRITY[f] || ''})));
+        try {
+            await cache.addAll(BUILD_FILES.map((f) =>
+                new Request(f, {cache: 'reload', integrity: FILE_INTEGRITY[f] || ''})));
+        } catch (e) {
+            // This build is not installed: nothing of it stays.
+            await caches.delete(CACHE_NAME);
+            throw e;
+        }
         await self.skipWaiting();
     })());
 });

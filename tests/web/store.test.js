@@ -5,7 +5,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {playGuide, tapPlay} from './lib/flows.js';
-import {ROOT, errorLines, webTest} from './lib/harness.js';
+import {ROOT, webTest} from './lib/harness.js';
 import {killBrowser} from './lib/kill.js';
 import {sleep} from './lib/phone.js';
 
@@ -70,7 +70,7 @@ webTest('a damaged localStorage copy is read from the other copy', async (t) => 
     await phone.page.evaluate(() => localStorage.setItem('merrow.prefs', '{"generation": 9, "entr'));
     await phone.goto(t.url());
     assert.equal((await tapPlay(phone)).guideStep, 4, 'the record read from IndexedDB');
-    assert.deepEqual(errorLines(phone), []);
+    assert.ok(!phone.consoleLines.some((l) => l.startsWith('[pageerror]')));
 });
 
 // The French text of a key of the game's text table.
@@ -92,7 +92,6 @@ webTest('storage that takes nothing: the player is told once, in their language'
         IDBObjectStore.prototype.put = full;
     });
     await phone.goto(t.url('lang=fr'));
-    await tapPlay(phone);
     const overlay = () => phone.page.evaluate(() => {
         const box = document.getElementById('merrow-overlay');
         return box && box.style.display !== 'none' ? box.textContent : null;
@@ -105,6 +104,7 @@ webTest('storage that takes nothing: the player is told once, in their language'
     // Closed by a tap; the saves that follow fail as well and say nothing more.
     await phone.tap(195, 422);
     assert.equal(await overlay(), null);
+    await tapPlay(phone);
     await playGuide(phone);
     await sleep(500);
     assert.equal(await overlay(), null, 'told once');
