@@ -20,7 +20,7 @@ const SAVES = [
 ];
 // The kill comes this long after the save: Chromium writes localStorage to disk only seconds
 // later; IndexedDB's strict transaction has long completed.
-const KILL_AFTER_MS = 300;
+const KILL_AFTER_MS = Number(process.env.MERROW_KILL_AFTER_MS || 300);
 const TRIES = Number(process.env.MERROW_KILL_TRIES || 1);
 
 webTest('a browser killed right after a save keeps what was saved', async (t) => {
