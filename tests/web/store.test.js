@@ -54,8 +54,10 @@ webTest('a browser killed right after a save keeps what was saved', async (t) =>
             await phone.close();
         }
     }
+    console.log(`kills ${KILL_AFTER_MS} ms after a save: ${TRIES * SAVES.length} tries, ` +
+        `${lost.length} lost`);
     assert.deepEqual(lost, [], `of ${TRIES} tries per save, some were lost`);
-});
+}, {timeout: 60000 + TRIES * SAVES.length * 60000});
 
 // One copy of the record damaged: the other copy is read, so the player keeps their game.
 webTest('a damaged localStorage copy is read from the other copy', async (t) => {

@@ -65,6 +65,8 @@ mergeInto(LibraryManager.library, {
       keys.forEach(function (k) { store.put({ key: k, text: batch[k].text }); });
       tx.oncomplete = function () { done(true); };
       tx.onabort = tx.onerror = function () { done(false); };
+      // At once rather than when this task ends: a page being hidden may be frozen after it.
+      if (tx.commit) tx.commit();
     } catch (e) {
       done(false);
     }
