@@ -27,8 +27,6 @@ public:
     void Flush() override {}
 
 private:
-    // One copy's text read: false when it is not a stored set (damaged or from elsewhere).
-    bool Load(const std::string& text, uint64_t& generation);
     void Warn(const std::string& line);
 
     std::string item_;
