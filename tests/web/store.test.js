@@ -84,7 +84,12 @@ function french(key) {
 }
 
 webTest('storage that takes nothing: the player is told once, in their language', async (t) => {
-    const phone = await t.open();
+    // A damaged record, which the game would keep aside if it could.
+    const before = await t.open({profile: 'full'});
+    await before.goto(t.url() + 'manifest.webmanifest', {waitReady: false});
+    await before.page.evaluate(() => localStorage.setItem('merrow.prefs', 'not a record'));
+    await before.close();
+    const phone = await t.open({profile: 'full'});
     // Both copies refused, as in a browser whose storage is full.
     await phone.page.evaluateOnNewDocument(() => {
         const full = () => {
@@ -110,7 +115,9 @@ webTest('storage that takes nothing: the player is told once, in their language'
     await playGuide(phone);
     await sleep(500);
     assert.equal(await overlay(), null, 'told once');
-    assert.ok(!phone.consoleLines.some((l) => /kept as/.test(l)), 'no copy is claimed to be kept');
+    assert.ok(phone.consoleLines.some((l) => /could not be read, nor kept aside/.test(l)),
+        'the damaged record is said to be lost');
+    assert.ok(!phone.consoleLines.some((l) => /kept as '/.test(l)), 'no copy is claimed to be kept');
     assert.ok(!phone.consoleLines.some((l) => l.startsWith('[pageerror]')));
 });
 
