@@ -4,19 +4,29 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {playGuide, tapPlay} from './lib/flows.js';
+import {noMoveLevels, playGuide, tapPlay} from './lib/flows.js';
 import {ROOT, webTest} from './lib/harness.js';
 import {killBrowser} from './lib/kill.js';
 import {sleep} from './lib/phone.js';
 
 // Saves a player makes, each followed by the kill: the guide finished (the record saved as the
-// last guide merge lands) and a game paused by the back key (the board saved as it opens).
+// last guide merge lands), a game paused by the back key (the board saved as it opens), and a
+// game ended (its best saved as the result shows; the board without a move is the hook's).
 const SAVES = [
     ['the guide finished', async () => {}, (d) => ({guideStep: d.guideStep})],
     ['a game paused', async (phone) => {
         await phone.page.keyboard.press('Escape');
         await phone.waitFor('the pause screen', (d) => d.panels.includes('PausePanel'));
     }, (d) => ({guideStep: d.guideStep, levels: d.board.levels, score: d.score})],
+    ['a best score', async (phone) => {
+        const {cols, rows} = (await phone.dump()).board;
+        assert.equal(await phone.run(`board ${noMoveLevels(cols, rows).join(' ')}`), '');
+        await phone.waitPanel('RevivePanel', 10000);
+        await sleep(700);
+        await phone.tapControl('RevivePanel.OnClose');
+        const result = await phone.waitPanel('PassPanel', 10000);
+        assert.ok(result.best > 0);
+    }, (d) => ({guideStep: d.guideStep, best: d.best})],
 ];
 // The kill comes this long after the save: Chromium writes localStorage to disk only seconds
 // later; IndexedDB's strict transaction has long completed.
@@ -29,7 +39,7 @@ webTest('a browser killed right after a save keeps what was saved', async (t) =>
         for (let i = 0; i < TRIES; i++) {
             const profile = `kill-${SAVES.findIndex((s) => s[0] === name)}-${i}`;
             let phone = await t.open({profile});
-            await phone.goto(t.url());
+            await phone.goto(t.url('testhook=1'));
             await tapPlay(phone);
             await playGuide(phone);
             await save(phone);
@@ -54,8 +64,10 @@ webTest('a browser killed right after a save keeps what was saved', async (t) =>
             await phone.close();
         }
     }
-    console.log(`kills ${KILL_AFTER_MS} ms after a save: ${TRIES * SAVES.length} tries, ` +
-        `${lost.length} lost`);
+    for (const [name] of SAVES) {
+        const n = lost.filter((l) => l.startsWith(name + ' ')).length;
+        console.log(`kills ${KILL_AFTER_MS} ms after ${name}: ${TRIES} tries, ${n} lost`);
+    }
     assert.deepEqual(lost, [], `of ${TRIES} tries per save, some were lost`);
 }, {timeout: 60000 + TRIES * SAVES.length * 60000});
 
