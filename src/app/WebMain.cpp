@@ -18,6 +18,7 @@
 #include "screens/MenuPanel.h"
 #include "screens/TopPanel.h"
 #include "services/Localization.h"
+#include "services/TextKeys.h"
 
 namespace {
 
@@ -187,11 +188,11 @@ int main() {
     handlers.storageLost = [] {
         const Localization& text = Localization::getInstance();
         engine::web::ShowOverlay(
-            text.getLocalString("txtTitle", "Merrow"),
-            text.getLocalString("txtWebProgressNotKept",
-                                "This browser cannot store your progress: its storage is full or "
-                                "switched off. You can play on, but your progress will not be "
-                                "kept."));
+            text.ShownText(TextKey::txtTitle, "Merrow"),
+            text.ShownText(TextKey::txtWebProgressNotKept,
+                           "This browser cannot store your progress: its storage is full or "
+                           "switched off. You can play on, but your progress will not be "
+                           "kept."));
     };
     handlers.dump = Dump;
     if (TestHookAsked()) {
