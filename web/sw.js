@@ -1,10 +1,14 @@
 // Keeps the game's files so that it starts without a network and installs to a home screen.
-// scripts/web-page stamps the two lines below for each build: the cache name changes with the
+// scripts/web-page stamps the three lines below for each build: the cache name changes with the
 // files' contents, so a new build installs beside the old one and replaces it on the next visit.
 'use strict';
 
 const CACHE_NAME = 'merrow-unstamped';
 const BUILD_FILES = [];
+// Each file's hash as the build wrote it: a file cut off or changed on the server (a build
+// still on its way up) fails its fetch, so this worker does not install and the one before it
+// keeps serving its own build whole.
+const FILE_INTEGRITY = {};
 const CACHE_PREFIX = 'merrow-';
 
 // The build's files, revalidated with the server (the page has just fetched them, so the HTTP
@@ -12,7 +16,14 @@ const CACHE_PREFIX = 'merrow-';
 self.addEventListener('install', (event) => {
     event.waitUntil((async () => {
         const cache = await caches.open(CACHE_NAME);
-        await cache.addAll(BUILD_FILES.map((f) => new Request(f, {cache: 'no-cache'})));
+        try {
+            await cache.addAll(BUILD_FILES.map((f) =>
+                new Request(f, {cache: 'no-cache', integrity: FILE_INTEGRITY[f] || ''})));
+        } catch (e) {
+            // This build is not installed: nothing of it stays.
+            await caches.delete(CACHE_NAME);
+            throw e;
+        }
         await self.skipWaiting();
     })());
 });
@@ -28,20 +39,37 @@ self.addEventListener('activate', (event) => {
     })());
 });
 
-// Cache first: the files of one build never change, and the query (?lang=..&seed=..) is read
-// by the game, so it does not name another file. A page opened at the folder or with a query
-// is the cached index.html. Anything the build does not hold goes to the network as usual.
+// The build file a request names, relative to the worker's folder, or null for anything else:
+// the site's other pages and files, in this folder or below it, are none of the game's.
+// Navigations are the game's only at the folder itself and at index.html; the query
+// (?lang=..&seed=..) is read by the game and names no other file.
+function buildFile(request) {
+    const url = new URL(request.url);
+    const scope = new URL(self.registration.scope);
+    if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) {
+        return null;
+    }
+    const file = url.pathname.slice(scope.pathname.length);
+    if (request.mode === 'navigate') {
+        return file === '' || file === 'index.html' ? 'index.html' : null;
+    }
+    return BUILD_FILES.includes(file) ? file : null;
+}
+
+// Cache first, as the files of one build never change; everything else goes to the network
+// untouched.
 self.addEventListener('fetch', (event) => {
     const request = event.request;
-    if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) {
+    if (request.method !== 'GET') {
+        return;
+    }
+    const file = buildFile(request);
+    if (!file) {
         return;
     }
     event.respondWith((async () => {
         const cache = await caches.open(CACHE_NAME);
-        let hit = await cache.match(request, {ignoreSearch: true});
-        if (!hit && request.mode === 'navigate') {
-            hit = await cache.match('index.html');
-        }
+        const hit = await cache.match(file);
         return hit || fetch(request);
     })());
 });

@@ -13,21 +13,39 @@
 #include "app/CommandLine.h"
 #include "app/ScriptRunner.h"
 #include "engine/Engine.h"
+#include "engine/PixelBudget.h"
 #include "engine/web/WebPage.h"
 #include "screens/BkgPanel.h"
 #include "screens/MenuPanel.h"
 #include "screens/TopPanel.h"
+#include "services/Localization.h"
+#include "services/TextKeys.h"
 
 namespace {
 
 // The options a page address may give: the ones of a run in a window that make sense in a page.
 constexpr const char* kQueryOptions[] = {"lang", "platform", "seed", "clock", "size"};
+// The page opened for tests (testhook=1) offers window.merrow.run, which sets any board and
+// posts any best: a player's page has only window.merrow.dump.
+constexpr const char* kTestHook = "testhook";
+
+bool TestHookAsked() {
+    for (const auto& [key, value] : engine::web::QueryParameters()) {
+        if (key == kTestHook && value == "1") {
+            return true;
+        }
+    }
+    return false;
+}
 
 // Each parameter is checked on its own, so that a bad one costs only itself: it is named in the
 // console and its option keeps the default.
 app::Options OptionsFromQuery() {
     std::vector<std::string> args;
     for (const auto& [key, value] : engine::web::QueryParameters()) {
+        if (key == kTestHook) {
+            continue;
+        }
         bool known = false;
         for (const char* name : kQueryOptions) {
             known = known || key == name;
@@ -149,8 +167,22 @@ int main() {
     engine::web::Mark("main");
     WebRun& run = Run();
     app::Options options = OptionsFromQuery();
-    int width = options.sizeGiven ? options.width : 0;
-    int height = options.sizeGiven ? options.height : 0;
+    int width = 0;
+    int height = 0;
+    if (options.sizeGiven) {
+        // A canvas larger than the screen shows only in part and costs its pixels all the same.
+        int screenWidth = 0;
+        int screenHeight = 0;
+        engine::web::ScreenSize(screenWidth, screenHeight);
+        engine::FitCanvasWithin(options.width, options.height, screenWidth, screenHeight, width,
+                                height);
+        if (width != options.width || height != options.height) {
+            engine::web::ConsoleWarning("merrow: size=" + std::to_string(options.width) + "x" +
+                                        std::to_string(options.height) + " is larger than the " +
+                                        "screen; the canvas is " + std::to_string(width) + "x" +
+                                        std::to_string(height));
+        }
+    }
     run.app = std::make_unique<app::BrowserApp>(std::move(options));
 
     // The page is made ready first: the window takes the canvas's size when it opens.
@@ -168,8 +200,19 @@ int main() {
         Run().app->Engine().input.BackKey();
         return MenuInFront(Run().app->Engine());
     };
+    handlers.storageLost = [] {
+        const Localization& text = Localization::getInstance();
+        engine::web::ShowOverlay(
+            text.ShownText(TextKey::txtTitle, "Merrow"),
+            text.ShownText(TextKey::txtWebProgressNotKept,
+                           "This browser cannot store your progress: its storage is full or "
+                           "switched off. You can play on, but your progress will not be "
+                           "kept."));
+    };
     handlers.dump = Dump;
-    handlers.run = RunLine;
+    if (TestHookAsked()) {
+        handlers.run = RunLine;
+    }
     engine::web::PreparePage(std::move(handlers), width, height);
 
     std::string error;

@@ -121,33 +121,31 @@ Board Board::AfterRemove(int cell) const {
     return b;
 }
 
+bool Board::CanStart(int cell) const {
+    int32_t level = Level(cell);
+    if (level == kEmpty) {
+        return false;
+    }
+    for (int o : Neighbours(cell)) {
+        if (Level(o) == level) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int Board::Movable() const {
     int n = 0;
     for (int c = 0; c < Cells(); ++c) {
-        int32_t level = Level(c);
-        if (level == kEmpty) {
-            continue;
-        }
-        for (int o : Neighbours(c)) {
-            if (Level(o) == level) {
-                ++n;
-                break;
-            }
-        }
+        n += CanStart(c) ? 1 : 0;
     }
     return n;
 }
 
 bool Board::HasMove() const {
     for (int c = 0; c < Cells(); ++c) {
-        int32_t level = Level(c);
-        if (level == kEmpty) {
-            continue;
-        }
-        for (int o : Neighbours(c)) {
-            if (Level(o) == level) {
-                return true;
-            }
+        if (CanStart(c)) {
+            return true;
         }
     }
     return false;
@@ -156,16 +154,7 @@ bool Board::HasMove() const {
 void Board::MarkMovable(std::vector<uint8_t>& marks) const {
     marks.assign(static_cast<size_t>(Cells()), 0);
     for (int c = 0; c < Cells(); ++c) {
-        int32_t level = Level(c);
-        if (level == kEmpty) {
-            continue;
-        }
-        for (int o : Neighbours(c)) {
-            if (Level(o) == level) {
-                marks[static_cast<size_t>(c)] = 1;
-                break;
-            }
-        }
+        marks[static_cast<size_t>(c)] = CanStart(c) ? 1 : 0;
     }
 }
 

@@ -142,7 +142,9 @@ public:
     Board AfterMerge(const Chain& chain) const;
     Board AfterRemove(int cell) const;
 
-    // Cells that have a neighbour of their own level: the dots that can start a move.
+    // Whether the dot in `cell` has a neighbour of its own level: it can start a move.
+    bool CanStart(int cell) const;
+    // How many dots can start a move.
     int Movable() const;
     // Whether some dot has a neighbour of its own level: the end check's search.
     bool HasMove() const;

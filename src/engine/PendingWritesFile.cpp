@@ -1,5 +1,7 @@
 #include "engine/PendingWritesFile.h"
 
+#include "engine/WriteAll.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,21 +20,6 @@ constexpr const char* kHeader = "merrow-pending 1\n";
 constexpr const char* kEnd = "end\n";
 // Far beyond the store's whole record; a longer file is not one of ours.
 constexpr size_t kMaxBytes = 16 * 1024 * 1024;
-
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 bool ReadNumber(const std::string& text, size_t& pos, char end, size_t& out) {
     size_t start = pos;

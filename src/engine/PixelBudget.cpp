@@ -31,7 +31,20 @@ double BudgetedPixelRatio(double deviceRatio, double cssWidth, double cssHeight,
     if (budget <= 0 || !(area > 0) || area * deviceRatio * deviceRatio <= budget) {
         return deviceRatio;
     }
-    return std::max(1.0, std::min(deviceRatio, std::sqrt(budget / area)));
+    return std::min(deviceRatio, std::sqrt(budget / area));
+}
+
+void FitCanvasWithin(int width, int height, int maxWidth, int maxHeight, int& outWidth,
+                     int& outHeight) {
+    double scale = 1;
+    if (maxWidth > 0 && width > maxWidth) {
+        scale = std::min(scale, static_cast<double>(maxWidth) / width);
+    }
+    if (maxHeight > 0 && height > maxHeight) {
+        scale = std::min(scale, static_cast<double>(maxHeight) / height);
+    }
+    outWidth = std::max(1, static_cast<int>(std::floor(width * scale)));
+    outHeight = std::max(1, static_cast<int>(std::floor(height * scale)));
 }
 
 }  // namespace engine

@@ -20,7 +20,12 @@ bool SoftwareRendererName(std::string_view renderer);
 double DrawablePixelBudget(std::string_view renderer);
 
 // The pixel ratio to draw at: the device's, lowered until a `cssWidth` x `cssHeight` surface
-// fits `budget` pixels (0: no limit), never below 1.
+// fits `budget` pixels (0: no limit), below 1 for a surface larger than the budget itself.
 double BudgetedPixelRatio(double deviceRatio, double cssWidth, double cssHeight, double budget);
+
+// A `width` x `height` canvas scaled down, its shape kept, until it fits `maxWidth` x
+// `maxHeight` (a bound of 0 is none); at least 1 x 1.
+void FitCanvasWithin(int width, int height, int maxWidth, int maxHeight, int& outWidth,
+                     int& outHeight);
 
 }  // namespace engine

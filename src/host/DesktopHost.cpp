@@ -14,6 +14,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Engine.h"
+#include "engine/WriteAll.h"
 #include "services/TextKeys.h"
 
 namespace host {
@@ -57,20 +58,9 @@ CreateResult CreateNew(const fs::path& path) {
 }
 
 // Writes all of `data` and closes the descriptor; false when any of it could not be written.
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            close(fd);
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return close(fd) == 0;
+bool WriteAllAndClose(int fd, const std::string& data) {
+    bool written = engine::WriteAll(fd, data);
+    return close(fd) == 0 && written;
 }
 
 // The bytes of `path` when it is a regular file (checked on what was opened, without blocking
@@ -181,13 +171,13 @@ void DesktopHost::Share(std::string_view payload) {
         }
         created = true;
         if (imageMade.fd >= 0) {
-            if (WriteAll(imageMade.fd, picture)) {
+            if (WriteAllAndClose(imageMade.fd, picture)) {
                 saved.push_back(imageFile.string());
             } else {
                 fs::remove(imageFile, ec);
             }
         }
-        if (WriteAll(textMade.fd, text + "\n")) {
+        if (WriteAllAndClose(textMade.fd, text + "\n")) {
             saved.push_back(textFile.string());
         } else {
             fs::remove(textFile, ec);
@@ -232,7 +222,7 @@ void DesktopHost::Analytics(int code, std::string_view payload) {
     fcntl(fd, F_SETFL, O_APPEND);
     uintmax_t size = static_cast<uintmax_t>(st.st_size);
     std::string text = Dump(line) + "\n";
-    if (!WriteAll(fd, text)) {
+    if (!WriteAllAndClose(fd, text)) {
         return;
     }
     size += text.size();

@@ -22,6 +22,7 @@
 #include "BuildSettings.h"
 #include "crash/ChildProcess.h"
 #include "crash/CrashScripts.h"
+#include "crash/TraceFile.h"
 #include "engine/Engine.h"
 #include "engine/PrefStore.h"
 #include "engine/SqlitePrefStore.h"
@@ -108,15 +109,7 @@ private:
     }
     void Collect(RunResult& r) {
         r.err = ReadText(Path("err.txt"));
-        std::istringstream lines(ReadText(Path("trace.txt")));
-        std::string line;
-        while (std::getline(lines, line)) {
-            Json j = Json::parse(line, nullptr, false);
-            // A killed run may leave its last line half written.
-            if (!j.is_discarded()) {
-                r.dumps.push_back(j);
-            }
-        }
+        r.dumps = ReadTraceDumps(Path("trace.txt"));
     }
 
     std::string dataDir_;

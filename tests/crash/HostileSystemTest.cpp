@@ -20,6 +20,7 @@
 
 #include "crash/ChildProcess.h"
 #include "crash/CrashScripts.h"
+#include "crash/TraceFile.h"
 #include "support/GameWorld.h"
 #include "support/SmallDisk.h"
 #include "support/TextFiles.h"
@@ -89,14 +90,7 @@ public:
             }
         }
         r.err = ReadText(Path("err.txt"));
-        std::istringstream lines(ReadText(Path("trace.txt")));
-        std::string line;
-        while (std::getline(lines, line)) {
-            Json j = Json::parse(line, nullptr, false);
-            if (!j.is_discarded()) {
-                r.dumps.push_back(j);
-            }
-        }
+        r.dumps = ReadTraceDumps(Path("trace.txt"));
         return r;
     }
     Outcome Script(const std::string& dataDir, const std::string& script,

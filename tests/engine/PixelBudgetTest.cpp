@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "engine/PixelBudget.h"
 
@@ -39,7 +40,7 @@ TEST(PixelBudget, SoftwareRenderersAreToldFromGpus) {
     }
 }
 
-TEST(PixelBudget, RatioFitsTheBudgetButNeverDropsBelowOne) {
+TEST(PixelBudget, RatioFitsTheBudget) {
     const double budget = engine::kSoftwarePixelBudget;
     // A 390x844 phone at 3x is 2.96 M pixels: lowered until it fits.
     double r = engine::BudgetedPixelRatio(3, 390, 844, budget);
@@ -51,11 +52,38 @@ TEST(PixelBudget, RatioFitsTheBudgetButNeverDropsBelowOne) {
     EXPECT_EQ(engine::BudgetedPixelRatio(3, 390, 844, 0), 3);
     EXPECT_EQ(engine::BudgetedPixelRatio(1, 390, 844, budget), 1);
     EXPECT_EQ(engine::BudgetedPixelRatio(1.5, 320, 480, budget), 1.5);
-    // A huge window is drawn at one pixel a CSS pixel rather than blurred further.
-    EXPECT_EQ(engine::BudgetedPixelRatio(2, 3840, 2160, budget), 1);
+    // A surface larger than the budget at one pixel a CSS pixel is drawn below that, as the
+    // CPU could not fill it at a frame's pace.
+    for (auto [w, h] : {std::pair{3840.0, 2160.0}, std::pair{8192.0, 8192.0}}) {
+        double below = engine::BudgetedPixelRatio(2, w, h, budget);
+        EXPECT_LT(below, 1) << w << "x" << h;
+        EXPECT_NEAR(w * below * h * below, budget, budget * 0.001) << w << "x" << h;
+    }
     // A nonsense ratio or size from the page.
     EXPECT_EQ(engine::BudgetedPixelRatio(0, 390, 844, budget), 1);
     EXPECT_EQ(engine::BudgetedPixelRatio(3, 0, 0, budget), 3);
+}
+
+// A canvas asked for larger than the screen is scaled down to it, its shape kept.
+TEST(PixelBudget, CanvasFitsWithinTheScreen) {
+    struct Case {
+        int w, h, maxW, maxH, outW, outH;
+    } const table[] = {
+        {390, 844, 390, 844, 390, 844},    // fits exactly
+        {200, 300, 390, 844, 200, 300},    // smaller: unchanged
+        {8192, 8192, 390, 844, 390, 390},  // square, bound by the width
+        {64, 8192, 390, 844, 6, 844},      // tall, bound by the height
+        {8192, 64, 390, 844, 390, 3},      // wide
+        {8192, 8192, 0, 0, 8192, 8192},    // a screen of unknown size bounds nothing
+        {8192, 100, 1, 1, 1, 1},           // never below one pixel
+    };
+    for (const Case& c : table) {
+        int w = 0;
+        int h = 0;
+        engine::FitCanvasWithin(c.w, c.h, c.maxW, c.maxH, w, h);
+        EXPECT_EQ(w, c.outW) << c.w << "x" << c.h << " in " << c.maxW << "x" << c.maxH;
+        EXPECT_EQ(h, c.outH) << c.w << "x" << c.h << " in " << c.maxW << "x" << c.maxH;
+    }
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ webTest('the result: the fifth star, more games, and a share that says where it 
         const origin = t.url().replace(/\/\?.*$|\/$/, '');
         await phone.browser.defaultBrowserContext().overridePermissions(origin,
             ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
-        await phone.goto(t.url(`clock=${CLOCK}`));
+        await phone.goto(t.url(`clock=${CLOCK}&testhook=1`));
         await tapPlay(phone);
         const done = await playGuide(phone);
         assert.equal(await phone.run(`board ${noMoveLevels(done.board.cols, done.board.rows).join(' ')}`), '');

@@ -239,6 +239,22 @@ const DAMAGE = [
     ['signed wrongly', (v) => v.replace(/(guideStep\\?"\s*:\s*)4/, '$13')],
 ];
 
+// The store's copies in IndexedDB, by key, as a page of the game's origin reads them.
+async function readDurableCopies() {
+    const db = await new Promise((resolve, reject) => {
+        const open = indexedDB.open('merrow-store');
+        open.onsuccess = () => resolve(open.result);
+        open.onerror = () => reject(open.error);
+    });
+    const all = await new Promise((resolve, reject) => {
+        const get = db.transaction('copies').objectStore('copies').getAll();
+        get.onsuccess = () => resolve(get.result);
+        get.onerror = () => reject(get.error);
+    });
+    db.close();
+    return Object.fromEntries(all.map((c) => [c.key, c.text]));
+}
+
 webTest('a damaged or wrongly signed stored record starts the game with defaults', async (t) => {
     const phone = await t.open({profile: 'damaged'});
     await phone.goto(t.url());
@@ -254,14 +270,32 @@ webTest('a damaged or wrongly signed stored record starts the game with defaults
         'the kept record says the guide is done');
     await phone.goto(t.url());
     assert.equal((await tapPlay(phone)).guideStep, 4, 'the kept record is read back');
+    // The record has a second copy in IndexedDB, damaged the same way.
+    const durable = await phone.page.evaluate(readDurableCopies);
+    assert.ok(Object.keys(durable).length > 0, 'the game keeps a copy in IndexedDB');
     for (const [name, damage] of DAMAGE) {
         await phone.goto(aside, {waitReady: false});
-        await phone.page.evaluate((entries) => {
+        await phone.page.evaluate(async (entries, copies) => {
             localStorage.clear();
             for (const [k, v] of entries) {
                 localStorage.setItem(k, v);
             }
-        }, Object.entries(good).map(([k, v]) => [k, damage(v)]));
+            const db = await new Promise((resolve, reject) => {
+                const open = indexedDB.open('merrow-store');
+                open.onsuccess = () => resolve(open.result);
+                open.onerror = () => reject(open.error);
+            });
+            await new Promise((resolve, reject) => {
+                const tx = db.transaction('copies', 'readwrite');
+                for (const [key, text] of copies) {
+                    tx.objectStore('copies').put({key, text});
+                }
+                tx.oncomplete = resolve;
+                tx.onerror = () => reject(tx.error);
+            });
+            db.close();
+        }, Object.entries(good).map(([k, v]) => [k, damage(v)]),
+        Object.entries(durable).map(([k, v]) => [k, damage(v)]));
         await phone.goto(t.url());
         const d = await tapPlay(phone);
         assert.equal(d.guideStep, 0, `a record ${name} gives a new player's game`);

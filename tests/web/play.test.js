@@ -105,7 +105,7 @@ webTest('the back button and Escape open the pause screen during a game', async 
 });
 
 webTest('a board without a move offers the revive, and "No, thanks" shows the result', async (t) => {
-    const {phone, done} = await afterGuide(t, {query: `clock=${CLOCK}`});
+    const {phone, done} = await afterGuide(t, {query: `clock=${CLOCK}&testhook=1`});
     // The fixture: a board on which no two neighbours match. The taps that follow are real.
     const {cols, rows} = done.board;
     assert.equal(await phone.run(`board ${noMoveLevels(cols, rows).join(' ')}`), '');

@@ -44,12 +44,12 @@ webTest('a second tab waits; playing there keeps the best, the rating asked and 
     async (t) => {
         // Tab B is opened first and stays on the menu.
         const b = await t.open({profile: 'two-tabs'});
-        await b.goto(t.url(`clock=${CLOCK}`));
+        await b.goto(t.url(`clock=${CLOCK}&testhook=1`));
         await b.waitPanel('MenuPanel');
 
         // Tab A, in Japanese, is told that another window plays, and takes the game.
         const a = await otherTab(b);
-        await a.goto(t.url(`clock=${CLOCK}&lang=ja_JP`), {waitReady: false});
+        await a.goto(t.url(`clock=${CLOCK}&lang=ja_JP&testhook=1`), {waitReady: false});
         const card = await waitingCard(a);
         if (card) {
             assert.match(card, /Merrow は別のウィンドウで開いています。/);

@@ -1,31 +1,90 @@
 #include "engine/web/LocalStoragePrefStore.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
 
+#include "engine/web/DurableStorage.h"
 #include "engine/web/WebPage.h"
 
 namespace engine::web {
 
+namespace {
+
+// A stored text: {"generation": N, "entries": {key: value}}. Texts written before there were
+// two copies are the entries object alone, of generation 0.
+struct Copy {
+    bool readable = false;
+    uint64_t generation = 0;
+    nlohmann::json entries;
+};
+
+Copy Parse(const std::optional<std::string>& text) {
+    Copy c;
+    if (!text) {
+        return c;
+    }
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (!j.is_object()) {
+        return c;
+    }
+    auto entries = j.find("entries");
+    auto generation = j.find("generation");
+    if (entries != j.end() && entries->is_object()) {
+        if (generation == j.end() || !generation->is_number_unsigned()) {
+            return c;
+        }
+        c.generation = generation->get<uint64_t>();
+        c.entries = *entries;
+    } else {
+        c.entries = std::move(j);
+    }
+    c.readable = true;
+    return c;
+}
+
+}  // namespace
+
 LocalStoragePrefStore::LocalStoragePrefStore(std::string item) : item_(std::move(item)) {
-    std::optional<std::string> text = StorageRead(item_, available_);
+    bool localOn = false;
+    bool durableOn = false;
+    std::optional<std::string> local = StorageRead(item_, localOn);
+    std::optional<std::string> durable = DurableRead(item_, durableOn);
+    available_ = localOn || durableOn;
     if (!available_) {
         Warn(
             "merrow: storage is switched off in this browser; the game is kept until the page "
             "closes");
+        StorageLost();
         return;
     }
-    if (!text) {
-        return;
+    if (!localOn) {
+        Warn("merrow: localStorage is switched off in this browser; the game is kept in IndexedDB");
     }
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (!j.is_object()) {
+    Copy a = Parse(local);
+    Copy b = Parse(durable);
+    generation_ = std::max(a.generation, b.generation);
+    // The newer readable copy; localStorage's when both are as new (it is the one written first).
+    const Copy* use = a.readable && (!b.readable || a.generation >= b.generation) ? &a
+                      : b.readable                                                ? &b
+                                                                                  : nullptr;
+    if (!use) {
+        const std::optional<std::string>& damaged = local ? local : durable;
+        if (!damaged) {
+            return;
+        }
         // Damaged text is kept aside, never overwritten, and the game starts with defaults.
-        StorageWrite(item_ + ".corrupt", *text);
-        Warn("merrow: the saved data could not be read and was kept as '" + item_ +
-             ".corrupt'; starting afresh");
+        if (StorageWrite(item_ + ".corrupt", *damaged)) {
+            Warn("merrow: the saved data could not be read and was kept as '" + item_ +
+                 ".corrupt'; starting afresh");
+        } else {
+            Warn(
+                "merrow: the saved data could not be read, nor kept aside (storage full); "
+                "starting afresh");
+        }
         return;
     }
-    for (auto it = j.begin(); it != j.end(); ++it) {
+    for (auto it = use->entries.begin(); it != use->entries.end(); ++it) {
         if (it->is_string()) {
             Raw()[it.key()] = it->get<std::string>();
         }
@@ -37,17 +96,15 @@ void LocalStoragePrefStore::Set(const std::vector<std::pair<std::string, std::st
     if (!available_) {
         return;
     }
-    nlohmann::json j = nlohmann::json::object();
+    nlohmann::json values = nlohmann::json::object();
     for (const auto& [k, v] : Raw()) {
-        j[k] = v;
+        values[k] = v;
     }
+    nlohmann::json j = {{"generation", ++generation_}, {"entries", std::move(values)}};
     // Invalid UTF-8 in a value must not make the whole set unwritable.
     std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (!StorageWrite(item_, text)) {
-        Warn(
-            "merrow: the browser refused to store the game (storage full or switched off); "
-            "playing on without saving");
-    }
+    // Whether either copy took it is known only once IndexedDB has answered; the page tells.
+    StoreWrite(item_, text);
 }
 
 void LocalStoragePrefStore::Warn(const std::string& line) {

@@ -1,10 +1,13 @@
 #pragma once
-// The browser's preference store: the whole key set kept as one JSON object in one item of the
-// origin's localStorage, rewritten synchronously on every set. A set is then all or nothing
-// (the browser replaces an item whole or not at all) and is kept the moment it returns, so a
-// tab closed right after loses nothing. When storage is off, or full, the game goes on with the
-// entries in memory; the item keeps what it last held, and the console says so once.
+// The browser's preference store: the whole key set kept as one JSON text, rewritten on every
+// set to two copies (DurableStorage): localStorage synchronously, and IndexedDB, which is on disk
+// once its transaction completes where localStorage may still be in the browser's memory when
+// the browser is killed. Each text carries a generation, and the start reads the newer readable
+// copy. A set is all or nothing in each copy (each replaces the whole text or nothing). When
+// storage is off, or full, the game goes on with the entries in memory, and the player is told
+// once.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,12 +18,12 @@ namespace engine::web {
 
 class LocalStoragePrefStore : public MemoryPrefStore {
 public:
-    // `item` is the localStorage key that holds the whole set.
+    // `item` is the key of the whole set in localStorage and in IndexedDB.
     explicit LocalStoragePrefStore(std::string item);
 
     using PrefStore::Set;
     void Set(const std::vector<std::pair<std::string, std::string>>& entries) override;
-    // Every set is already written.
+    // Every set is already written (IndexedDB's copy completes on its own).
     void Flush() override {}
 
 private:
@@ -29,6 +32,7 @@ private:
     std::string item_;
     bool available_ = true;
     bool warned_ = false;
+    uint64_t generation_ = 0;
 };
 
 }  // namespace engine::web

@@ -13,6 +13,8 @@ char* merrow_js_query();
 char* merrow_js_language();
 int merrow_js_touch_screen();
 void merrow_js_started();
+void merrow_js_screen_size(int* width, int* height);
+void merrow_js_offer_run();
 void merrow_js_console(const char* text, int warning);
 char* merrow_js_storage_read(const char* key, int* status);
 int merrow_js_storage_write(const char* key, const char* value);
@@ -52,8 +54,12 @@ char* Give(const std::string& s) {
 }  // namespace
 
 void PreparePage(PageHandlers handlers, int width, int height) {
+    bool run = static_cast<bool>(handlers.run);
     Handlers() = std::move(handlers);
     merrow_js_prepare_page(width, height);
+    if (run) {
+        merrow_js_offer_run();
+    }
 }
 
 std::vector<std::pair<std::string, std::string>> QueryParameters() {
@@ -72,6 +78,10 @@ std::vector<std::pair<std::string, std::string>> QueryParameters() {
 
 std::string NavigatorLanguage() {
     return Take(merrow_js_language());
+}
+
+void ScreenSize(int& width, int& height) {
+    merrow_js_screen_size(&width, &height);
 }
 
 bool TouchScreen() {
@@ -143,6 +153,12 @@ EMSCRIPTEN_KEEPALIVE int merrow_page_back() {
     return f && f() ? 1 : 0;
 }
 
+EMSCRIPTEN_KEEPALIVE void merrow_page_storage_lost() {
+    if (auto& f = engine::web::Handlers().storageLost) {
+        f();
+    }
+}
+
 EMSCRIPTEN_KEEPALIVE char* merrow_page_dump() {
     auto& f = engine::web::Handlers().dump;
     return engine::web::Give(f ? f() : std::string("{}"));
@@ -150,6 +166,7 @@ EMSCRIPTEN_KEEPALIVE char* merrow_page_dump() {
 
 EMSCRIPTEN_KEEPALIVE char* merrow_page_run(const char* line) {
     auto& f = engine::web::Handlers().run;
-    return engine::web::Give(f ? f(line ? line : "") : std::string("not ready"));
+    return engine::web::Give(f ? f(line ? line : "")
+                               : std::string("the page was not opened for tests (testhook=1)"));
 }
 }

@@ -21,8 +21,10 @@ struct PageHandlers {
     // The browser's back button; true when the page is to be left instead (the game's first
     // screen, where back leaves as on any web page).
     std::function<bool()> back;
+    // Neither of the store's copies took a write, or the browser stores nothing: called once.
+    std::function<void()> storageLost;
     // The test hook (window.merrow): the state as JSON text, and one script command run
-    // (returns the error text or "").
+    // (returns the error text or ""); without `run` the page offers only the dump.
     std::function<std::string()> dump;
     std::function<std::string(const std::string& line)> run;
 };
@@ -36,6 +38,8 @@ void PreparePage(PageHandlers handlers, int width = 0, int height = 0);
 std::vector<std::pair<std::string, std::string>> QueryParameters();
 // navigator.language, e.g. "fr-FR"; empty when the browser says nothing.
 std::string NavigatorLanguage();
+// The screen's size in CSS pixels (0 x 0 when the browser does not say).
+void ScreenSize(int& width, int& height);
 // Whether the device has a touch screen (the phone's way of reading the board then applies).
 bool TouchScreen();
 // Tells the page that the game has drawn its first frame: from then on the page's being away

@@ -193,7 +193,7 @@ mergeInto(LibraryManager.library, {
 
     Module['merrowOverlay'] = merrowOverlay;
 
-    // The test hook: the state as the script command `dump` writes it, and one script command.
+    // The test hook: the state as the script command `dump` writes it.
     window.merrow = {
       dump: function () {
         var p = _merrow_page_dump();
@@ -205,15 +205,26 @@ mergeInto(LibraryManager.library, {
           return text;
         }
       },
-      run: function (line) {
-        var arg = merrowString(String(line));
-        var p = _merrow_page_run(arg);
-        _free(arg);
-        var text = UTF8ToString(p);
-        _free(p);
-        return text;
-      },
     };
+  },
+
+  // One script command, on a page opened for tests only.
+  merrow_js_offer_run__deps: ['$merrowString', 'free'],
+  merrow_js_offer_run: function () {
+    window.merrow.run = function (line) {
+      var arg = merrowString(String(line));
+      var p = _merrow_page_run(arg);
+      _free(arg);
+      var text = UTF8ToString(p);
+      _free(p);
+      return text;
+    };
+  },
+
+  merrow_js_screen_size: function (width, height) {
+    var s = window.screen || {};
+    HEAP32[width >> 2] = Math.floor(s.width || 0);
+    HEAP32[height >> 2] = Math.floor(s.height || 0);
   },
 
   merrow_js_query__deps: ['$merrowString'],
