@@ -6,7 +6,7 @@ import {playGuide, tapPlay} from './lib/flows.js';
 import {CLOCK, errorLines, webTest} from './lib/harness.js';
 import {screenRegion as region} from './lib/layout.js';
 import {colourShare, detailShare} from './lib/png.js';
-import {PHONE, sleep} from './lib/phone.js';
+import {ASIDE, PHONE, sleep} from './lib/phone.js';
 
 // The pixels a frame may have where WebGL is drawn on the CPU (engine/PixelBudget.h).
 const SOFTWARE_PIXEL_BUDGET = 500000;
@@ -36,7 +36,7 @@ webTest('the menu appears, sharp, with the logo, the title and the Play button',
     await phone.goto(t.url(`clock=${CLOCK}`));
     await settledMenu(phone);
 
-    const canvas = await phone.page.evaluate(() => {
+    const canvas = await phone.evaluate(() => {
         const c = document.getElementById('canvas');
         return {w: c.width, h: c.height, cw: c.clientWidth, ch: c.clientHeight,
             scrollH: document.documentElement.scrollHeight, title: document.title};
@@ -64,19 +64,18 @@ webTest('the menu appears, sharp, with the logo, the title and the Play button',
 });
 
 webTest('with a GPU\'s renderer the canvas has a pixel for each device pixel', async (t) => {
-    const phone = await t.open();
     // The browser reports a phone's GPU instead of SwiftShader.
-    await phone.page.evaluateOnNewDocument(() => {
+    const phone = await t.open({beforeLoad: () => {
         for (const type of [WebGLRenderingContext, WebGL2RenderingContext]) {
             const get = type.prototype.getParameter;
             type.prototype.getParameter = function (name) {
                 return name === 0x9246 ? 'Adreno (TM) 740' : get.call(this, name);
             };
         }
-    });
+    }});
     await phone.goto(t.url(`clock=${CLOCK}`));
     await settledMenu(phone);
-    const canvas = await phone.page.evaluate(() => {
+    const canvas = await phone.evaluate(() => {
         const c = document.getElementById('canvas');
         return {w: c.width, h: c.height};
     });
@@ -86,7 +85,7 @@ webTest('with a GPU\'s renderer the canvas has a pixel for each device pixel', a
 
 // The pictures the page keeps in IndexedDB, as [name, bytes].
 function keptPictures(phone) {
-    return phone.page.evaluate(() => new Promise((resolve, reject) => {
+    return phone.evaluate(() => new Promise((resolve, reject) => {
         const open = indexedDB.open('merrow', 1);
         open.onerror = () => reject(open.error);
         open.onsuccess = () => {
@@ -109,7 +108,7 @@ webTest('a later visit draws the background the first visit kept, and few are ke
 
     // The kept picture painted red (its header kept; ARGB8888 stored little-endian): the next
     // visit shows red where the background was, so the picture came from storage.
-    await phone.page.evaluate(() => new Promise((resolve) => {
+    await phone.evaluate(() => new Promise((resolve) => {
         const open = indexedDB.open('merrow', 1);
         open.onsuccess = () => {
             const store = open.result.transaction('pictures', 'readwrite').objectStore('pictures');
@@ -126,7 +125,7 @@ webTest('a later visit draws the background the first visit kept, and few are ke
             };
         };
     }));
-    await phone.page.goto('about:blank');
+    await phone.blank();
     await phone.goto(t.url(`clock=${CLOCK}`));
     await settledMenu(phone);
     const painted = await t.shot(phone, 'kept-picture-painted');
@@ -137,8 +136,8 @@ webTest('a later visit draws the background the first visit kept, and few are ke
 
     // Other window sizes each make a picture of their own; only the newest three stay.
     for (const [w, h] of [[600, 844], [700, 500], [1000, 450]]) {
-        await phone.page.setViewport({...PHONE, width: w, height: h});
-        await phone.page.goto('about:blank');
+        await phone.resize(w, h);
+        await phone.blank();
         await phone.goto(t.url(`clock=${CLOCK}`));
         await phone.waitPanel('MenuPanel');
         // The copy to storage follows the frame that drew it.
@@ -238,8 +237,7 @@ const STORAGE_FAULTS = [
 
 webTest('storage switched off or full: a console line, and the game starts and plays', async (t) => {
     for (const [name, fault] of STORAGE_FAULTS) {
-        const phone = await t.open();
-        await phone.page.evaluateOnNewDocument(fault);
+        const phone = await t.open({beforeLoad: fault});
         await phone.goto(t.url());
         const d = await tapPlay(phone);
         assert.equal(d.guideStep, 0, `storage ${name}: a new player's game`);
@@ -283,9 +281,9 @@ webTest('a damaged or wrongly signed stored record starts the game with defaults
     await playGuide(phone);
     // The record is read and written from a file of the same origin that is not the game, so
     // the game's own saves cannot mend the damage before the next start reads it.
-    const aside = t.url().replace(/\?.*$/, '') + 'manifest.webmanifest';
+    const aside = new URL(ASIDE, t.url()).href;
     await phone.goto(aside, {waitReady: false});
-    const good = await phone.page.evaluate(() => ({...localStorage}));
+    const good = await phone.evaluate(() => ({...localStorage}));
     assert.ok(Object.keys(good).length > 0, 'the game keeps its record in localStorage');
     assert.ok(Object.values(good).some((v) => /guideStep\\?"\s*:\s*4/.test(v)),
         'the kept record says the guide is done');
@@ -296,7 +294,7 @@ webTest('a damaged or wrongly signed stored record starts the game with defaults
     assert.ok(Object.keys(durable).length > 0, 'the game keeps a copy in IndexedDB');
     for (const [name, damage] of DAMAGE) {
         await phone.goto(aside, {waitReady: false});
-        await phone.page.evaluate(async (entries, copies) => {
+        await phone.evaluate(async (entries, copies) => {
             localStorage.clear();
             for (const [k, v] of entries) {
                 localStorage.setItem(k, v);

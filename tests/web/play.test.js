@@ -65,7 +65,7 @@ webTest('the page hidden saves the game, and shown again the game goes on', asyn
 
     // Hidden, then the tab is killed: what the next start finds was saved when it was hidden.
     await phone.hide();
-    await phone.crashTab();
+    await phone.killTab();
     await phone.goto(t.url());
     await tapPlay(phone);
     const resumed = await phone.waitFor('the saved board', (d) => settled(d));
@@ -74,25 +74,19 @@ webTest('the page hidden saves the game, and shown again the game goes on', asyn
 
 // The browser's back button (a step back in its history) and the Escape key are the back key.
 const BACK_KEYS = [
-    ['the history back', async (phone) => {
-        const {currentIndex, entries} = await phone.cdp.send('Page.getNavigationHistory');
-        assert.ok(currentIndex > 0, 'the game keeps a history entry for the back button');
-        await phone.cdp.send('Page.navigateToHistoryEntry', {entryId: entries[currentIndex - 1].id});
-    }],
-    ['Escape', async (phone) => {
-        await phone.page.keyboard.press('Escape');
-    }],
+    ['the history back', (phone) => phone.back()],
+    ['Escape', (phone) => phone.key('Escape')],
 ];
 
 webTest('the back button and Escape open the pause screen during a game', async (t) => {
     const {phone} = await afterGuide(t);
-    const url = phone.page.url();
+    const url = await phone.url();
     for (const [name, press] of BACK_KEYS) {
         await press(phone);
         const paused = await phone.waitFor(`the pause screen after ${name}`, (d) =>
             d.panels.includes('PausePanel') && d.status === 'STOP');
         assert.equal(paused.guideStep, 4);
-        assert.equal(phone.page.url(), url, `${name} leaves the page where it is`);
+        assert.equal(await phone.url(), url, `${name} leaves the page where it is`);
         await sleep(600);
         await t.shot(phone, `paused-${name.replace(/\W+/g, '-')}`);
         await phone.tapControl('PausePanel.OnResume');
