@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 
 import {tapPlay} from './lib/flows.js';
 import {errorLines, webTest} from './lib/harness.js';
+import {sleep} from './lib/phone.js';
 
 // The message and whether the canvas is still seen: hidden as an attribute is not enough when
 // a style of the element's own shows it anyway.
@@ -43,11 +44,11 @@ webTest('a browser without WebGL or WebAssembly gets a message, not a blank canv
     }
 }, {touch: false});
 
-// Each of the game's files lost on the way.
-const LOST = ['merrow.js', 'merrow.wasm', 'merrow.data'];
+// The game's own files, each lost on the way below.
+const FILES = ['merrow.js', 'merrow.wasm', 'merrow.data'];
 
 webTest('a game file that does not load gives a message', async (t) => {
-    for (const file of LOST) {
+    for (const file of FILES) {
         const phone = await t.open();
         t.server.lost.add(file);
         try {
@@ -116,3 +117,41 @@ webTest('without Web Locks, Web Audio or a service worker the game plays and say
             await phone.close();
         }
     });
+
+// A browser that has WebGL shows the game and no message, whatever asks its canvas for another
+// kind of context later: the page's probe must not take a worker's OffscreenCanvas without
+// WebGL (WebKit's) for a browser without it.
+webTest('with WebGL the game is shown and no message covers it', async (t) => {
+    const phone = await t.open();
+    await phone.goto(t.url());
+    await phone.waitPanel('MenuPanel');
+    // Other kinds of context asked of the game's canvas, which has its own already.
+    await phone.evaluate(() => {
+        const c = document.getElementById('canvas');
+        for (const type of ['webgl', 'webgl2', 'experimental-webgl', '2d']) {
+            c.getContext(type);
+        }
+    });
+    // Time for the probe's worker to answer and for a message to come.
+    await sleep(2000);
+    const m = await phone.evaluate(pageState);
+    assert.equal(m.messageShown, false, `no message: "${m.text}"`);
+    assert.equal(m.canvasShown, true);
+    assert.deepEqual(errorLines(phone), []);
+}, {touch: false});
+
+// The wasm and the data file are most of the download: a first visit asks the network for each
+// once. The service worker, which keeps them for offline play, is switched off here, since its
+// own copy is a download of its own.
+webTest('a first visit fetches each of the game\'s files once', async (t) => {
+    const phone = await t.open({beforeLoad: () => {
+        ServiceWorkerContainer.prototype.register = () =>
+            Promise.reject(new Error('service workers are off in this test'));
+    }});
+    const before = Object.fromEntries(FILES.map((f) => [f, t.server.count(f)]));
+    await phone.goto(t.url());
+    await phone.waitPanel('MenuPanel');
+    await sleep(500);
+    const fetched = Object.fromEntries(FILES.map((f) => [f, t.server.count(f) - before[f]]));
+    assert.deepEqual(fetched, Object.fromEntries(FILES.map((f) => [f, 1])));
+}, {touch: false});

@@ -6,7 +6,7 @@ import {findPair, settled} from './lib/board.js';
 import {mergeOnce, noMoveLevels, playGuide, tapPlay} from './lib/flows.js';
 import {CLOCK, errorLines, webTest} from './lib/harness.js';
 import {screenRegion} from './lib/layout.js';
-import {sleep} from './lib/phone.js';
+import {ASIDE, sleep} from './lib/phone.js';
 import {detailShare} from './lib/png.js';
 
 // A phone whose player has played the guide through and now has a real game running.
@@ -71,6 +71,51 @@ webTest('the page hidden saves the game, and shown again the game goes on', asyn
     const resumed = await phone.waitFor('the saved board', (d) => settled(d));
     assert.deepEqual(kept(resumed), kept(second));
 });
+
+// Left for another page and come back to by the back button: whether the engine keeps the
+// page whole in its back-forward cache (pagehide, then pageshow) or starts it again from what
+// pagehide saved, the same game goes on.
+webTest('a game left for another page and come back to goes on', async (t) => {
+    const {phone} = await afterGuide(t, {profile: 'left'});
+    const before = await mergeOnce(phone);
+    await phone.navigate(new URL(ASIDE, t.url()).href);
+    await phone.back();
+    await phone.waitReady();
+    const d = await phone.dump();
+    if (d.panels.includes('MenuPanel')) {
+        await tapPlay(phone);
+    }
+    const back = await phone.waitFor('the game after coming back', (s) =>
+        s.panels.includes('GamePanel') && s.status === 'RUN' && settled(s));
+    assert.deepEqual(kept(back), kept(before));
+    await mergeOnce(phone);
+});
+
+// Chromium freezes a page kept in the background to save power, and may discard it frozen
+// without another event: what the page saved on going hidden is what the next start finds, and
+// resumed and shown again the game goes on.
+webTest('a page frozen in the background keeps its game, and resumed it goes on', async (t) => {
+    const {phone} = await afterGuide(t, {profile: 'frozen'});
+    const first = await mergeOnce(phone);
+    const lifecycle = (state) => phone.cdp.send('Page.setWebLifecycleState', {state});
+    await phone.hide();
+    await lifecycle('frozen');
+    await sleep(300);
+    await lifecycle('active');
+    await phone.show();
+    const back = await phone.waitFor('the game after the resume', (d) =>
+        d.panels.includes('GamePanel') && d.status === 'RUN');
+    assert.deepEqual(kept(back), kept(first), 'nothing moved while frozen');
+    const second = await mergeOnce(phone);
+
+    await phone.hide();
+    await lifecycle('frozen');
+    await phone.killTab();
+    await phone.goto(t.url());
+    await tapPlay(phone);
+    const resumed = await phone.waitFor('the saved board', (d) => settled(d));
+    assert.deepEqual(kept(resumed), kept(second));
+}, {engines: ['chromium'], why: 'only chromium freezes a page on request (DevTools protocol)'});
 
 // The browser's back button (a step back in its history) and the Escape key are the back key.
 const BACK_KEYS = [

@@ -89,6 +89,20 @@ export class PuppeteerPhone extends Phone {
         return this.page.url();
     }
 
+    // Touches as a touch screen sends them (the protocol's touch events in chromium, WebDriver
+    // BiDi's touch pointer in firefox).
+    pointerDown(x, y) {
+        return this.page.touchscreen.touchStart(x, y);
+    }
+
+    pointerMove(x, y) {
+        return this.page.touchscreen.touchMove(x, y);
+    }
+
+    pointerUp() {
+        return this.page.touchscreen.touchEnd();
+    }
+
     async key(name) {
         await this.page.keyboard.press(name);
     }
@@ -149,23 +163,6 @@ class ChromiumPhone extends PuppeteerPhone {
         this.cdp = await page.createCDPSession();
     }
 
-    async touch(type, x, y) {
-        const touchPoints = type === 'touchEnd' ? [] :
-            [{x, y, id: 0, radiusX: 6, radiusY: 6, force: 1}];
-        await this.cdp.send('Input.dispatchTouchEvent', {type, touchPoints});
-    }
-
-    pointerDown(x, y) {
-        return this.touch('touchStart', x, y);
-    }
-
-    pointerMove(x, y) {
-        return this.touch('touchMove', x, y);
-    }
-
-    pointerUp(x, y) {
-        return this.touch('touchEnd', x, y);
-    }
 
     // The browser's back button: a step back in the tab's history.
     async back() {

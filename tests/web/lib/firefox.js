@@ -10,18 +10,6 @@ export function firefoxPath() {
 }
 
 class FirefoxPhone extends PuppeteerPhone {
-    pointerDown(x, y) {
-        return this.page.touchscreen.touchStart(x, y);
-    }
-
-    pointerMove(x, y) {
-        return this.page.touchscreen.touchMove(x, y);
-    }
-
-    pointerUp() {
-        return this.page.touchscreen.touchEnd();
-    }
-
     // The browser's back button; a step within the page is no navigation to wait for.
     async back() {
         await Promise.race([this.page.goBack({timeout: 10000}).catch(() => null),
