@@ -3,7 +3,8 @@
 import assert from 'node:assert/strict';
 
 import {playGuide, tapPlay} from './lib/flows.js';
-import {CLOCK, errorLines, webTest} from './lib/harness.js';
+import {DRAGS} from './lib/engine.js';
+import {CLOCK, ENGINE, errorLines, webTest} from './lib/harness.js';
 import {screenRegion as region} from './lib/layout.js';
 import {colourShare, detailShare} from './lib/png.js';
 import {ASIDE, PHONE, sleep} from './lib/phone.js';
@@ -43,10 +44,15 @@ webTest('the menu appears, sharp, with the logo, the title and the Play button',
     });
     assert.equal(canvas.title, 'Merrow');
     assert.deepEqual([canvas.cw, canvas.ch], [PHONE.width, PHONE.height], 'the canvas fills the page');
-    // These browsers draw WebGL on the CPU (SwiftShader): the canvas is drawn at fewer pixels,
-    // the page's shape kept. With a GPU it has every device pixel (the next test).
-    assert.ok(canvas.w * canvas.h <= SOFTWARE_PIXEL_BUDGET,
-        `a CPU-drawn canvas keeps to the pixel budget: ${canvas.w} x ${canvas.h}`);
+    // These browsers draw WebGL on the CPU: the canvas is drawn at fewer pixels, the page's
+    // shape kept. With a GPU it has every device
+    // pixel (the next test), and WebKitGTK names its renderer "Apple GPU" whatever draws.
+    if (ENGINE === 'webkit') {
+        assert.ok(canvas.w * canvas.h > SOFTWARE_PIXEL_BUDGET, 'a GPU-named renderer draws every pixel');
+    } else {
+        assert.ok(canvas.w * canvas.h <= SOFTWARE_PIXEL_BUDGET,
+            `a CPU-drawn canvas keeps to the pixel budget: ${canvas.w} x ${canvas.h}`);
+    }
     assert.ok(canvas.w >= PHONE.width && canvas.h >= PHONE.height,
         'never fewer pixels than CSS pixels');
     assert.ok(Math.abs(canvas.w / canvas.h - PHONE.width / PHONE.height) < 0.01,
@@ -61,7 +67,7 @@ webTest('the menu appears, sharp, with the logo, the title and the Play button',
     assert.ok(colourShare(img, PLAY, 0x237DAA, 20) > 0.5, 'the Play button has its colour');
     assert.ok(detailShare(img, PLAY_LABEL) > 0.05, 'the Play button has its label');
     assert.deepEqual(errorLines(phone), []);
-});
+}, {touch: false});
 
 webTest('with a GPU\'s renderer the canvas has a pixel for each device pixel', async (t) => {
     // The browser reports a phone's GPU instead of SwiftShader.
@@ -77,11 +83,16 @@ webTest('with a GPU\'s renderer the canvas has a pixel for each device pixel', a
     await settledMenu(phone);
     const canvas = await phone.evaluate(() => {
         const c = document.getElementById('canvas');
-        return {w: c.width, h: c.height};
+        const box = c.getBoundingClientRect();
+        return {w: c.width, h: c.height, boxW: box.width, boxH: box.height};
     });
-    assert.deepEqual([canvas.w, canvas.h], [PHONE.width * 3, PHONE.height * 3]);
+    // WebKit lays the page out in 64ths of a pixel: the canvas may be a fraction of a CSS pixel
+    // short of the page, and the drawable a device pixel short of three times the page.
+    assert.ok(Math.abs(canvas.boxW - PHONE.width) < 0.1 && Math.abs(canvas.boxH - PHONE.height) < 0.1);
+    assert.ok(Math.abs(canvas.w - canvas.boxW * 3) < 1 && Math.abs(canvas.h - canvas.boxH * 3) < 1,
+        `a pixel for each device pixel: ${canvas.w} x ${canvas.h}`);
     assert.deepEqual(errorLines(phone), []);
-});
+}, {touch: false});
 
 // The pictures the page keeps in IndexedDB, as [name, bytes].
 function keptPictures(phone) {
@@ -104,7 +115,13 @@ webTest('a later visit draws the background the first visit kept, and few are ke
     await settledMenu(phone);
     const first = await t.shot(phone, 'first-visit');
     const kept = await keptPictures(phone);
-    assert.equal(kept.length, 1, `the background is kept: ${JSON.stringify(kept)}`);
+    // At the pixel budget the background alone is worth keeping; WebKitGTK, which names a GPU,
+    // draws every device pixel, and more pictures are.
+    if (ENGINE === 'webkit') {
+        assert.ok(kept.length >= 1, `the background is kept: ${JSON.stringify(kept)}`);
+    } else {
+        assert.equal(kept.length, 1, `the background is kept: ${JSON.stringify(kept)}`);
+    }
 
     // The kept picture painted red (its header kept; ARGB8888 stored little-endian): the next
     // visit shows red where the background was, so the picture came from storage.
@@ -114,11 +131,13 @@ webTest('a later visit draws the background the first visit kept, and few are ke
             const store = open.result.transaction('pictures', 'readwrite').objectStore('pictures');
             const get = store.getAll();
             get.onsuccess = () => {
-                const p = get.result[0];
-                for (let i = 24; i + 3 < p.data.length; i += 4) {
-                    p.data.set([0x00, 0x00, 0xFF, 0xFF], i);
+                for (const p of get.result) {
+                    for (let i = 24; i + 3 < p.data.length; i += 4) {
+                        p.data.set([0x00, 0x00, 0xFF, 0xFF], i);
+                    }
+                    store.put(p, p.name);
                 }
-                store.put(p, p.name).onsuccess = () => {
+                store.transaction.oncomplete = () => {
                     open.result.close();
                     resolve();
                 };
@@ -146,7 +165,7 @@ webTest('a later visit draws the background the first visit kept, and few are ke
     const sizes = await keptPictures(phone);
     assert.equal(sizes.length, 3, `the newest three are kept: ${JSON.stringify(sizes)}`);
     assert.deepEqual(errorLines(phone), []);
-});
+}, {touch: false});
 
 webTest('?lang=ja_JP shows Japanese labels with every glyph', async (t) => {
     const phone = await t.open();
@@ -318,6 +337,10 @@ webTest('a damaged or wrongly signed stored record starts the game with defaults
         await phone.goto(t.url());
         const d = await tapPlay(phone);
         assert.equal(d.guideStep, 0, `a record ${name} gives a new player's game`);
-        assert.ok(!phone.consoleLines.some((l) => l.startsWith('[pageerror]')), `${name}: nothing thrown`);
+        // Firefox loads a page again when the worker takes over in the middle of its navigation,
+        // and says so of each request it cut off: the browser's line, not the page's.
+        const thrown = phone.consoleLines.filter((l) => l.startsWith('[pageerror]') &&
+            !/A ServiceWorker intercepted the request/.test(l));
+        assert.deepEqual(thrown, [], `${name}: nothing thrown`);
     }
-});
+}, DRAGS);

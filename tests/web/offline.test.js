@@ -76,7 +76,10 @@ webTest('offline, a reload still starts the game', async (t) => {
         await tapPlay(phone);
         await phone.reload();
         await tapPlay(phone);
-        assert.deepEqual(t.server.refused.slice(asked), [], 'nothing was asked of the network');
+        // The browser may look for a new worker (sw.js) at a navigation; the game's files and
+        // the page come from the cache.
+        assert.deepEqual(t.server.refused.slice(asked).filter((f) => f !== '/sw.js'), [],
+            'nothing of the build was asked of the network');
     } finally {
         t.server.offline = false;
     }

@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 
 import {findPair, settled} from './lib/board.js';
 import {mergeOnce, noMoveLevels, playGuide, tapPlay} from './lib/flows.js';
+import {DRAGS} from './lib/engine.js';
 import {CLOCK, errorLines, webTest} from './lib/harness.js';
 import {screenRegion} from './lib/layout.js';
 import {ASIDE, sleep} from './lib/phone.js';
@@ -38,7 +39,7 @@ webTest('Play by a tap, the guide played through by touch, then a merge that sco
     await sleep(400);
     await t.keep(phone, 'game.png');
     assert.deepEqual(errorLines(phone), []);
-});
+}, DRAGS);
 
 webTest('a reload resumes the saved game with its board and score', async (t) => {
     const {phone} = await afterGuide(t, {profile: 'reload'});
@@ -48,7 +49,7 @@ webTest('a reload resumes the saved game with its board and score', async (t) =>
     const resumed = await phone.waitFor('the saved board', (d) => settled(d));
     assert.deepEqual(kept(resumed), kept(before));
     assert.equal(after.guideStep, 4, 'the guide stays done');
-});
+}, DRAGS);
 
 webTest('the page hidden saves the game, and shown again the game goes on', async (t) => {
     const {phone} = await afterGuide(t, {profile: 'hidden'});
@@ -70,7 +71,7 @@ webTest('the page hidden saves the game, and shown again the game goes on', asyn
     await tapPlay(phone);
     const resumed = await phone.waitFor('the saved board', (d) => settled(d));
     assert.deepEqual(kept(resumed), kept(second));
-});
+}, DRAGS);
 
 // Left for another page and come back to by the back button: whether the engine keeps the
 // page whole in its back-forward cache (pagehide, then pageshow) or starts it again from what
@@ -89,7 +90,7 @@ webTest('a game left for another page and come back to goes on', async (t) => {
         s.panels.includes('GamePanel') && s.status === 'RUN' && settled(s));
     assert.deepEqual(kept(back), kept(before));
     await mergeOnce(phone);
-});
+}, DRAGS);
 
 // Chromium freezes a page kept in the background to save power, and may discard it frozen
 // without another event: what the page saved on going hidden is what the next start finds, and
@@ -141,7 +142,7 @@ webTest('the back button and Escape open the pause screen during a game', async 
     }
     // The page is still the game after both: the back button did not leave it.
     assert.ok((await phone.dump()).panels.includes('GamePanel'));
-});
+}, DRAGS);
 
 webTest('a board without a move offers the revive, and "No, thanks" shows the result', async (t) => {
     const {phone, done} = await afterGuide(t, {query: `clock=${CLOCK}&testhook=1`});
@@ -171,4 +172,4 @@ webTest('a board without a move offers the revive, and "No, thanks" shows the re
     }
     const img = await t.keep(phone, 'result.png');
     assert.ok(detailShare(img, praise) >= 0.03, 'the result screen shows its praise');
-});
+}, DRAGS);
