@@ -3,8 +3,7 @@
 import assert from 'node:assert/strict';
 
 import {playGuide, tapPlay} from './lib/flows.js';
-import {DRAGS} from './lib/engine.js';
-import {CLOCK, ENGINE, errorLines, webTest} from './lib/harness.js';
+import {CLOCK, errorLines, webTest} from './lib/harness.js';
 import {screenRegion as region} from './lib/layout.js';
 import {colourShare, detailShare} from './lib/png.js';
 import {ASIDE, PHONE, sleep} from './lib/phone.js';
@@ -45,14 +44,9 @@ webTest('the menu appears, sharp, with the logo, the title and the Play button',
     assert.equal(canvas.title, 'Merrow');
     assert.deepEqual([canvas.cw, canvas.ch], [PHONE.width, PHONE.height], 'the canvas fills the page');
     // These browsers draw WebGL on the CPU: the canvas is drawn at fewer pixels, the page's
-    // shape kept. With a GPU it has every device
-    // pixel (the next test), and WebKitGTK names its renderer "Apple GPU" whatever draws.
-    if (ENGINE === 'webkit') {
-        assert.ok(canvas.w * canvas.h > SOFTWARE_PIXEL_BUDGET, 'a GPU-named renderer draws every pixel');
-    } else {
-        assert.ok(canvas.w * canvas.h <= SOFTWARE_PIXEL_BUDGET,
-            `a CPU-drawn canvas keeps to the pixel budget: ${canvas.w} x ${canvas.h}`);
-    }
+    // shape kept. With a GPU it has every device pixel (the next test).
+    assert.ok(canvas.w * canvas.h <= SOFTWARE_PIXEL_BUDGET,
+        `a CPU-drawn canvas keeps to the pixel budget: ${canvas.w} x ${canvas.h}`);
     assert.ok(canvas.w >= PHONE.width && canvas.h >= PHONE.height,
         'never fewer pixels than CSS pixels');
     assert.ok(Math.abs(canvas.w / canvas.h - PHONE.width / PHONE.height) < 0.01,
@@ -115,13 +109,7 @@ webTest('a later visit draws the background the first visit kept, and few are ke
     await settledMenu(phone);
     const first = await t.shot(phone, 'first-visit');
     const kept = await keptPictures(phone);
-    // At the pixel budget the background alone is worth keeping; WebKitGTK, which names a GPU,
-    // draws every device pixel, and more pictures are.
-    if (ENGINE === 'webkit') {
-        assert.ok(kept.length >= 1, `the background is kept: ${JSON.stringify(kept)}`);
-    } else {
-        assert.equal(kept.length, 1, `the background is kept: ${JSON.stringify(kept)}`);
-    }
+    assert.equal(kept.length, 1, `the background is kept: ${JSON.stringify(kept)}`);
 
     // The kept picture painted red (its header kept; ARGB8888 stored little-endian): the next
     // visit shows red where the background was, so the picture came from storage.
@@ -343,4 +331,4 @@ webTest('a damaged or wrongly signed stored record starts the game with defaults
             !/A ServiceWorker intercepted the request/.test(l));
         assert.deepEqual(thrown, [], `${name}: nothing thrown`);
     }
-}, DRAGS);
+});

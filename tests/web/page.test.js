@@ -145,8 +145,11 @@ webTest('with WebGL the game is shown and no message covers it', async (t) => {
 // own copy is a download of its own.
 webTest('a first visit fetches each of the game\'s files once', async (t) => {
     const phone = await t.open({beforeLoad: () => {
-        ServiceWorkerContainer.prototype.register = () =>
-            Promise.reject(new Error('service workers are off in this test'));
+        // (about:blank, which Firefox runs this in too, has no service workers at all)
+        if (window.ServiceWorkerContainer) {
+            ServiceWorkerContainer.prototype.register = () =>
+                Promise.reject(new Error('service workers are off in this test'));
+        }
     }});
     const before = Object.fromEntries(FILES.map((f) => [f, t.server.count(f)]));
     await phone.goto(t.url());

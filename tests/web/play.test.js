@@ -4,7 +4,6 @@ import assert from 'node:assert/strict';
 
 import {findPair, settled} from './lib/board.js';
 import {mergeOnce, noMoveLevels, playGuide, tapPlay} from './lib/flows.js';
-import {DRAGS} from './lib/engine.js';
 import {CLOCK, errorLines, webTest} from './lib/harness.js';
 import {screenRegion} from './lib/layout.js';
 import {ASIDE, sleep} from './lib/phone.js';
@@ -39,7 +38,7 @@ webTest('Play by a tap, the guide played through by touch, then a merge that sco
     await sleep(400);
     await t.keep(phone, 'game.png');
     assert.deepEqual(errorLines(phone), []);
-}, DRAGS);
+});
 
 webTest('a reload resumes the saved game with its board and score', async (t) => {
     const {phone} = await afterGuide(t, {profile: 'reload'});
@@ -49,7 +48,7 @@ webTest('a reload resumes the saved game with its board and score', async (t) =>
     const resumed = await phone.waitFor('the saved board', (d) => settled(d));
     assert.deepEqual(kept(resumed), kept(before));
     assert.equal(after.guideStep, 4, 'the guide stays done');
-}, DRAGS);
+});
 
 webTest('the page hidden saves the game, and shown again the game goes on', async (t) => {
     const {phone} = await afterGuide(t, {profile: 'hidden'});
@@ -71,7 +70,7 @@ webTest('the page hidden saves the game, and shown again the game goes on', asyn
     await tapPlay(phone);
     const resumed = await phone.waitFor('the saved board', (d) => settled(d));
     assert.deepEqual(kept(resumed), kept(second));
-}, DRAGS);
+});
 
 // Left for another page and come back to by the back button: whether the engine keeps the
 // page whole in its back-forward cache (pagehide, then pageshow) or starts it again from what
@@ -90,7 +89,7 @@ webTest('a game left for another page and come back to goes on', async (t) => {
         s.panels.includes('GamePanel') && s.status === 'RUN' && settled(s));
     assert.deepEqual(kept(back), kept(before));
     await mergeOnce(phone);
-}, DRAGS);
+});
 
 // Chromium freezes a page kept in the background to save power, and may discard it frozen
 // without another event: what the page saved on going hidden is what the next start finds, and
@@ -119,30 +118,35 @@ webTest('a page frozen in the background keeps its game, and resumed it goes on'
 }, {engines: ['chromium'], why: 'only chromium freezes a page on request (DevTools protocol)'});
 
 // The browser's back button (a step back in its history) and the Escape key are the back key.
+// WebKit's back button skips history entries a page made without a user's gesture, as the
+// page's own is made at its start.
 const BACK_KEYS = [
-    ['the history back', (phone) => phone.back()],
-    ['Escape', (phone) => phone.key('Escape')],
+    ['the back button', (phone) => phone.back(),
+        {engines: ['chromium', 'firefox'], why: 'it skips the page\'s history entry made at the start'}],
+    ['Escape', (phone) => phone.key('Escape'), {}],
 ];
 
-webTest('the back button and Escape open the pause screen during a game', async (t) => {
-    const {phone} = await afterGuide(t);
-    const url = await phone.url();
-    for (const [name, press] of BACK_KEYS) {
-        await press(phone);
-        const paused = await phone.waitFor(`the pause screen after ${name}`, (d) =>
-            d.panels.includes('PausePanel') && d.status === 'STOP');
-        assert.equal(paused.guideStep, 4);
-        assert.equal(await phone.url(), url, `${name} leaves the page where it is`);
-        await sleep(600);
-        await t.shot(phone, `paused-${name.replace(/\W+/g, '-')}`);
-        await phone.tapControl('PausePanel.OnResume');
-        await phone.waitFor('the game after Resume', (d) =>
-            !d.panels.includes('PausePanel') && d.status === 'RUN');
-        await sleep(300);
-    }
-    // The page is still the game after both: the back button did not leave it.
-    assert.ok((await phone.dump()).panels.includes('GamePanel'));
-}, DRAGS);
+for (const [name, press, options] of BACK_KEYS) {
+    webTest(`${name} opens the pause screen during a game, twice`, async (t) => {
+        const {phone} = await afterGuide(t);
+        const url = await phone.url();
+        for (let round = 0; round < 2; round++) {
+            await press(phone);
+            const paused = await phone.waitFor(`the pause screen after ${name}`, (d) =>
+                d.panels.includes('PausePanel') && d.status === 'STOP');
+            assert.equal(paused.guideStep, 4);
+            assert.equal(await phone.url(), url, `${name} leaves the page where it is`);
+            await sleep(600);
+            await t.shot(phone, `paused-${round}`);
+            await phone.tapControl('PausePanel.OnResume');
+            await phone.waitFor('the game after Resume', (d) =>
+                !d.panels.includes('PausePanel') && d.status === 'RUN');
+            await sleep(300);
+        }
+        // The page is still the game: the back key did not leave it.
+        assert.ok((await phone.dump()).panels.includes('GamePanel'));
+    }, options);
+}
 
 webTest('a board without a move offers the revive, and "No, thanks" shows the result', async (t) => {
     const {phone, done} = await afterGuide(t, {query: `clock=${CLOCK}&testhook=1`});
@@ -172,4 +176,4 @@ webTest('a board without a move offers the revive, and "No, thanks" shows the re
     }
     const img = await t.keep(phone, 'result.png');
     assert.ok(detailShare(img, praise) >= 0.03, 'the result screen shows its praise');
-}, DRAGS);
+});

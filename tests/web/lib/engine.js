@@ -14,7 +14,3 @@ export const INPUT_NOTE = {
     webkit: ' [webkit: by mouse, its driver has no touch]',
 }[ENGINE];
 
-// The options of a test that drags a finger across the board: WebKit's driver moves its mouse in
-// steps that do not reliably reach the game as a drag, so such tests run in the other engines.
-export const DRAGS = {engines: ['chromium', 'firefox'],
-    why: 'its driver\'s mouse drags do not reliably reach the game'};

@@ -113,20 +113,22 @@ export class Phone {
         await sleep(60);
     }
 
-    // A finger drawn through the points, a few moves between each, at about a frame a move.
+    // A finger drawn through the points, a few moves between each, at about a frame a move
+    // (`pace`: the milliseconds of the press before the first move, and of each move).
     async swipe(points) {
+        const {hold, step} = this.pace || {hold: 40, step: 18};
         const [first, ...rest] = points;
         await this.pointerDown(first.x, first.y);
-        await sleep(40);
+        await sleep(hold);
         let at = first;
         for (const p of rest) {
             for (let i = 1; i <= 4; i++) {
                 await this.pointerMove(at.x + (p.x - at.x) * i / 4, at.y + (p.y - at.y) * i / 4);
-                await sleep(18);
+                await sleep(step);
             }
             at = p;
         }
-        await sleep(40);
+        await sleep(hold);
         await this.pointerUp(at.x, at.y);
         await sleep(40);
     }

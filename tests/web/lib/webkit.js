@@ -52,6 +52,18 @@ async function startDriver() {
 
 const KEYS = {Escape: Key.ESCAPE};
 
+// WebKitGTK names its WebGL renderer "Apple GPU" although it draws on the CPU here, so the game
+// would draw every device pixel at a few frames a second. Named as the software renderer it is,
+// the game keeps to the pixel budget as in the other engines (`ownRenderer` keeps the name).
+function softwareRenderer() {
+    for (const type of [WebGLRenderingContext, WebGL2RenderingContext]) {
+        const get = type.prototype.getParameter;
+        type.prototype.getParameter = function (name) {
+            return name === 0x9246 ? 'llvmpipe (WebKitGTK on the CPU)' : get.call(this, name);
+        };
+    }
+}
+
 class WebKitPhone extends Phone {
     constructor(driver, proc, server) {
         super();
@@ -59,6 +71,9 @@ class WebKitPhone extends Phone {
         this.proc = proc;
         this.server = server;
         this.closed = false;
+        // Without touch the game reads the mouse once a frame, and WebKitGTK draws at about 25
+        // frames a second here: a press and each move last a few frames, so none falls between.
+        this.pace = {hold: 150, step: 90};
         this.listener = (line) => this.consoleLines.push(line);
         server.console.add(this.listener);
     }
@@ -121,12 +136,11 @@ class WebKitPhone extends Phone {
         await this.driver.manage().window().setRect({width, height});
     }
 
-    // Another tab in front, as a phone's app switcher does; the page turns hidden.
+    // The window minimised, as a phone's app switcher sends the browser away: the page turns
+    // hidden (another tab in front does not hide it in MiniBrowser); restored, it is shown.
     async hide() {
-        this.handle = await this.driver.getWindowHandle();
-        await this.driver.switchTo().newWindow('tab');
-        this.cover = await this.driver.getWindowHandle();
-        await this.driver.switchTo().window(this.handle);
+        this.size = await this.driver.manage().window().getRect();
+        await this.driver.manage().window().minimize();
         await this.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 5000});
     }
 
@@ -136,11 +150,9 @@ class WebKitPhone extends Phone {
     }
 
     async uncover() {
-        if (this.cover) {
-            await this.driver.switchTo().window(this.cover);
-            await this.driver.close();
-            this.cover = null;
-            await this.driver.switchTo().window(this.handle);
+        if (this.size) {
+            await this.resize(this.size.width, this.size.height);
+            this.size = null;
         }
     }
 
@@ -170,6 +182,9 @@ export async function open(profileDir, options = {}) {
         throw new Error('a WebKit phone needs the test server, which adds its console recorder');
     }
     server.record = true;
+    if (!options.ownRenderer) {
+        server.inject.push(`(${softwareRenderer})();`);
+    }
     if (options.beforeLoad) {
         server.inject.push(`(${options.beforeLoad})();`);
     }
