@@ -114,4 +114,5 @@ webTest('a new build replaces the old one on the next visit', async (t) => {
         await server.close();
         fs.rmSync(dir, {recursive: true, force: true});
     }
-});
+}, {engines: ['chromium', 'firefox'],
+    why: 'MiniBrowser goes on running the old build\'s merrow.js after the new worker took over, an open fault'});
