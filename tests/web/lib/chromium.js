@@ -4,7 +4,7 @@ import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import puppeteer from 'puppeteer-core';
 
-import {PHONE, PHONE_AGENT, Phone, sleep} from './phone.js';
+import {PHONE, PHONE_AGENT, Phone} from './phone.js';
 
 export function chromiumPath() {
     if (process.env.CHROMIUM) {
@@ -195,4 +195,3 @@ export async function open(profileDir, options = {}) {
     return phone;
 }
 
-export {sleep};

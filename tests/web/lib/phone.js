@@ -2,8 +2,10 @@
 // lib/firefox.js, lib/webkit.js), as 390 x 844 CSS pixels at device pixel ratio 3. Each engine
 // gives the same few primitives: evaluate a function in the page, put a finger (or, where the
 // driver has none, the mouse) down, move it and lift it, press a key, go back, send the page to
-// the background and bring it back, resize, screenshot, navigate. Everything a test does is
-// built here from them; the game's state is read with window.merrow.dump().
+// the background and bring it back, resize, screenshot, navigate, and `newTab()`, a second page
+// of the same browser and storage (in chromium and Firefox a tab in front, which hides the
+// first; in WebKitGTK a window of its own, both shown). Everything a test does is built here
+// from them; the game's state is read with window.merrow.dump().
 import fs from 'node:fs';
 import path from 'node:path';
 

@@ -65,21 +65,37 @@ function softwareRenderer() {
 }
 
 class WebKitPhone extends Phone {
-    constructor(driver, proc, server) {
+    constructor(driver, proc, server, session = {current: null}) {
         super();
         this.driver = driver;
         this.proc = proc;
         this.server = server;
+        // The driver speaks to one tab at a time: the session says which, each tab its own.
+        this.session = session;
+        this.handle = null;
         this.closed = false;
-        // Without touch the game reads the mouse once a frame, and WebKitGTK draws at about 25
-        // frames a second here: a press and each move last a few frames, so none falls between.
+        // Without touch the game reads the mouse once a frame, and WebKitGTK draws fewer frames
+        // a second here than the others: a press and each move last a few frames each.
         this.pace = {hold: 150, step: 90};
         this.listener = (line) => this.consoleLines.push(line);
         server.console.add(this.listener);
     }
 
+    // This tab the one the driver speaks to.
+    async focus() {
+        if (!this.handle) {
+            this.handle = await this.driver.getWindowHandle();
+            this.session.current = this.handle;
+        }
+        if (this.session.current !== this.handle) {
+            await this.driver.switchTo().window(this.handle);
+            this.session.current = this.handle;
+        }
+    }
+
     // The function runs as the page's own script; its value comes back as JSON.
     async evaluate(fn, ...args) {
+        await this.focus();
         const r = await this.driver.executeAsyncScript(`
             const done = arguments[arguments.length - 1];
             const args = JSON.parse(arguments[0]);
@@ -93,14 +109,17 @@ class WebKitPhone extends Phone {
     }
 
     async navigate(url) {
+        await this.focus();
         await this.driver.get(url);
     }
 
     async reloadPage() {
+        await this.focus();
         await this.driver.navigate().refresh();
     }
 
     async url() {
+        await this.focus();
         return this.driver.getCurrentUrl();
     }
 
@@ -108,37 +127,44 @@ class WebKitPhone extends Phone {
         return this.driver.actions({async: true});
     }
 
-    pointerDown(x, y) {
+    async pointerDown(x, y) {
+        await this.focus();
         return this.mouse().move({x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT})
             .press().perform();
     }
 
-    pointerMove(x, y) {
+    async pointerMove(x, y) {
+        await this.focus();
         return this.mouse().move({x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT,
             duration: 0}).perform();
     }
 
-    pointerUp() {
+    async pointerUp() {
+        await this.focus();
         return this.mouse().release().perform();
     }
 
     async key(name) {
+        await this.focus();
         const k = KEYS[name] || name;
         await this.mouse().keyDown(k).keyUp(k).perform();
     }
 
     // The browser's back button; a step within the page is no navigation to wait for.
     async back() {
+        await this.focus();
         await Promise.race([this.driver.navigate().back().catch(() => null), sleep(1500)]);
     }
 
     async resize(width, height) {
+        await this.focus();
         await this.driver.manage().window().setRect({width, height});
     }
 
     // The window minimised, as a phone's app switcher sends the browser away: the page turns
     // hidden (another tab in front does not hide it in MiniBrowser); restored, it is shown.
     async hide() {
+        await this.focus();
         this.size = await this.driver.manage().window().getRect();
         await this.driver.manage().window().minimize();
         await this.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 5000});
@@ -156,7 +182,21 @@ class WebKitPhone extends Phone {
         }
     }
 
+    // A second page of the same browser, as a player opens the game twice: a window of its own,
+    // since MiniBrowser runs no frames in a tab behind another. Both stay shown.
+    async newTab() {
+        await this.focus();
+        await this.driver.switchTo().newWindow('window');
+        const tab = new WebKitPhone(this.driver, null, this.server, this.session);
+        tab.pace = this.pace;
+        tab.handle = await this.driver.getWindowHandle();
+        this.session.current = tab.handle;
+        await tab.resize(PHONE.width, PHONE.height);
+        return tab;
+    }
+
     async screenshot() {
+        await this.focus();
         return Buffer.from(await this.driver.takeScreenshot(), 'base64');
     }
 
@@ -170,6 +210,12 @@ class WebKitPhone extends Phone {
         }
         this.closed = true;
         this.server.console.delete(this.listener);
+        if (!this.proc) {
+            // a tab of another phone's browser
+            await this.focus().then(() => this.driver.close()).catch(() => {});
+            this.session.current = null;
+            return;
+        }
         this.server.inject.length = 0;
         await this.driver.quit().catch(() => {});
         this.proc.kill();
