@@ -176,7 +176,11 @@ class ChromiumPhone extends PuppeteerPhone {
     // The tab's renderer killed, as a phone kills a tab in the background; then a new tab of
     // the same browser, which sees what was stored.
     async killTab() {
-        await this.cdp.send('Page.crash').catch(() => {});
+        // The command gets no answer from a renderer it killed: the page's crash event says it
+        // is done.
+        const crashed = new Promise((resolve) => this.page.once('error', resolve));
+        this.cdp.send('Page.crash').catch(() => {});
+        await Promise.race([crashed, new Promise((resolve) => setTimeout(resolve, 10000))]);
         const dead = this.page;
         await this.useTab(await this.browser.newPage());
         await dead.close().catch(() => {});

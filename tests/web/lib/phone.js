@@ -88,11 +88,21 @@ export class Phone {
     }
 
     // Polls the dump until `test` holds; on time-out says what was awaited and the last state.
+    // A dump that fails (the page between two documents, as when the browser loads it again
+    // under a new service worker) is asked again until the time is up.
     async waitFor(what, test, timeout = 15000) {
         const end = Date.now() + timeout;
-        let last;
+        let last = {};
         for (;;) {
-            last = await this.dump();
+            try {
+                last = await this.dump();
+            } catch (e) {
+                if (Date.now() > end) {
+                    throw e;
+                }
+                await sleep(100);
+                continue;
+            }
             if (test(last)) {
                 return last;
             }
