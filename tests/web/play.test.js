@@ -70,7 +70,8 @@ webTest('the page hidden saves the game, and shown again the game goes on', asyn
     await tapPlay(phone);
     const resumed = await phone.waitFor('the saved board', (d) => settled(d));
     assert.deepEqual(kept(resumed), kept(second));
-});
+}, {engines: ['chromium', 'firefox'],
+    why: 'MiniBrowser at times loses its page or its session after its window was minimised'});
 
 // Left for another page and come back to by the back button: whether the engine keeps the
 // page whole in its back-forward cache (pagehide, then pageshow) or starts it again from what
