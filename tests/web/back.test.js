@@ -3,8 +3,12 @@
 // closes first. Escape is the game's back key everywhere and never leaves the page.
 import assert from 'node:assert/strict';
 
-import {CLOCK, errorLines, webTest} from './lib/harness.js';
+import {CLOCK, errorLines, webTest, webTestDefaults} from './lib/harness.js';
 import {sleep} from './lib/phone.js';
+
+// Written against chromium's driver (its page, the DevTools protocol) before the tests ran in
+// other engines: chromium only until they use the engine-neutral phone.
+webTestDefaults({engines: ['chromium'], why: 'its tests still drive chromium\'s own page and protocol'});
 
 async function historyBack(phone) {
     const {currentIndex, entries} = await phone.cdp.send('Page.getNavigationHistory');

@@ -69,7 +69,8 @@ export class PuppeteerPhone extends Phone {
         await page.setUserAgent(PHONE_AGENT).catch(() => {});
         await page.setViewport(PHONE);
         if (this.options.beforeLoad) {
-            await page.evaluateOnNewDocument(this.options.beforeLoad);
+            await page.evaluateOnNewDocument(this.options.beforeLoad,
+                ...(this.options.beforeLoadArgs || []));
         }
     }
 

@@ -41,6 +41,13 @@ function slug(name) {
     return name.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-|-$/g, '');
 }
 
+// Options for every test of the file that calls it (each test file runs in a process of its
+// own), as for a file whose tests run in some engines only.
+let fileDefaults = {};
+export function webTestDefaults(options) {
+    fileDefaults = options;
+}
+
 // A test given a context: `url(query)`, `open({profile, webgl, beforeLoad, args})` for a phone
 // (lib/phone.js; a profile name keeps the browser's storage across `restart`), `shot(phone,
 // label)` for a screenshot in the test's folder and `keep(phone, name)` for one that stays in
@@ -49,7 +56,8 @@ function slug(name) {
 // Options: `engines`, the engines the test runs in (all by default), with `why` it needs them,
 // which the name of the skipped test says; `touch: false` for a test that puts no finger on
 // the screen, whose name then need not say how an engine without touch was driven.
-export function webTest(name, fn, options = {}) {
+export function webTest(name, fn, given = {}) {
+    const options = {...fileDefaults, ...given};
     if (options.engines && !options.engines.includes(ENGINE)) {
         test(`${name} [${ENGINE}: skipped, ${options.why}]`, {skip: options.why}, () => {});
         return;

@@ -232,7 +232,8 @@ export async function open(profileDir, options = {}) {
         server.inject.push(`(${softwareRenderer})();`);
     }
     if (options.beforeLoad) {
-        server.inject.push(`(${options.beforeLoad})();`);
+        const args = JSON.stringify(options.beforeLoadArgs || []);
+        server.inject.push(`(${options.beforeLoad}).apply(null, ${args});`);
     }
     const {proc, url} = await startDriver();
     const args = ['--automation', '--full-screen'];
