@@ -47,7 +47,9 @@ webTest('on the menu the back button leaves the page, and Escape stays', async (
     const {w, h} = await phone.canvasSize();
     await phone.tap(w / 2, h * 0.06);
     // (What the page left for logs is its own: a favicon it has not, say.)
-    const errors = errorLines(phone);
+    // The page before (the manifest) has no favicon, and chromium may report its 404 late.
+    const errors = errorLines(phone).filter((l) =>
+        l !== '[error] Failed to load resource: the server responded with a status of 404 (Not Found)');
     await historyBack(phone);
     const end = Date.now() + 10000;
     while (phone.page.url() !== before && Date.now() < end) {

@@ -87,7 +87,9 @@ webTest('the page\'s messages and the game follow the browser\'s language', asyn
         assert.match((await shownMessage(phone)).text, message, `${tag}: the page's message`);
         await phone.blank();
         await phone.goto(t.url());
-        const menu = await phone.waitPanel('MenuPanel');
+        // The menu's labels come in with its panel.
+        const menu = await phone.waitFor(`the menu in ${tag}`, (d) => d.panels.includes('MenuPanel') &&
+            d.labels.includes(play)).catch(() => phone.dump());
         assert.ok(menu.labels.includes(play), `${tag}: the game's labels: ${menu.labels.join(' | ')}`);
         await phone.close();
     }
