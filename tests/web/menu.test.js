@@ -297,7 +297,7 @@ webTest('a damaged or wrongly signed stored record starts the game with defaults
     await phone.goto(t.url());
     assert.equal((await tapPlay(phone)).guideStep, 4, 'the kept record is read back');
     // The record has a second copy in IndexedDB, damaged the same way.
-    const durable = await phone.page.evaluate(readDurableCopies);
+    const durable = await phone.evaluate(readDurableCopies);
     assert.ok(Object.keys(durable).length > 0, 'the game keeps a copy in IndexedDB');
     for (const [name, damage] of DAMAGE) {
         await phone.goto(aside, {waitReady: false});
