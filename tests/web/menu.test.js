@@ -6,7 +6,7 @@ import {playGuide, tapPlay} from './lib/flows.js';
 import {CLOCK, errorLines, webTest} from './lib/harness.js';
 import {screenRegion as region} from './lib/layout.js';
 import {colourShare, detailShare} from './lib/png.js';
-import {PHONE, sleep} from './lib/phone.js';
+import {ASIDE, PHONE, sleep} from './lib/phone.js';
 
 // The pixels a frame may have where WebGL is drawn on the CPU (engine/PixelBudget.h).
 const SOFTWARE_PIXEL_BUDGET = 500000;
@@ -36,15 +36,15 @@ webTest('the menu appears, sharp, with the logo, the title and the Play button',
     await phone.goto(t.url(`clock=${CLOCK}`));
     await settledMenu(phone);
 
-    const canvas = await phone.page.evaluate(() => {
+    const canvas = await phone.evaluate(() => {
         const c = document.getElementById('canvas');
         return {w: c.width, h: c.height, cw: c.clientWidth, ch: c.clientHeight,
             scrollH: document.documentElement.scrollHeight, title: document.title};
     });
     assert.equal(canvas.title, 'Merrow');
     assert.deepEqual([canvas.cw, canvas.ch], [PHONE.width, PHONE.height], 'the canvas fills the page');
-    // These browsers draw WebGL on the CPU (SwiftShader): the canvas is drawn at fewer pixels,
-    // the page's shape kept. With a GPU it has every device pixel (the next test).
+    // These browsers draw WebGL on the CPU: the canvas is drawn at fewer pixels, the page's
+    // shape kept. With a GPU it has every device pixel (the next test).
     assert.ok(canvas.w * canvas.h <= SOFTWARE_PIXEL_BUDGET,
         `a CPU-drawn canvas keeps to the pixel budget: ${canvas.w} x ${canvas.h}`);
     assert.ok(canvas.w >= PHONE.width && canvas.h >= PHONE.height,
@@ -61,32 +61,36 @@ webTest('the menu appears, sharp, with the logo, the title and the Play button',
     assert.ok(colourShare(img, PLAY, 0x237DAA, 20) > 0.5, 'the Play button has its colour');
     assert.ok(detailShare(img, PLAY_LABEL) > 0.05, 'the Play button has its label');
     assert.deepEqual(errorLines(phone), []);
-});
+}, {touch: false});
 
 webTest('with a GPU\'s renderer the canvas has a pixel for each device pixel', async (t) => {
-    const phone = await t.open();
     // The browser reports a phone's GPU instead of SwiftShader.
-    await phone.page.evaluateOnNewDocument(() => {
+    const phone = await t.open({beforeLoad: () => {
         for (const type of [WebGLRenderingContext, WebGL2RenderingContext]) {
             const get = type.prototype.getParameter;
             type.prototype.getParameter = function (name) {
                 return name === 0x9246 ? 'Adreno (TM) 740' : get.call(this, name);
             };
         }
-    });
+    }});
     await phone.goto(t.url(`clock=${CLOCK}`));
     await settledMenu(phone);
-    const canvas = await phone.page.evaluate(() => {
+    const canvas = await phone.evaluate(() => {
         const c = document.getElementById('canvas');
-        return {w: c.width, h: c.height};
+        const box = c.getBoundingClientRect();
+        return {w: c.width, h: c.height, boxW: box.width, boxH: box.height};
     });
-    assert.deepEqual([canvas.w, canvas.h], [PHONE.width * 3, PHONE.height * 3]);
+    // WebKit lays the page out in 64ths of a pixel: the canvas may be a fraction of a CSS pixel
+    // short of the page, and the drawable a device pixel short of three times the page.
+    assert.ok(Math.abs(canvas.boxW - PHONE.width) < 0.1 && Math.abs(canvas.boxH - PHONE.height) < 0.1);
+    assert.ok(Math.abs(canvas.w - canvas.boxW * 3) < 1 && Math.abs(canvas.h - canvas.boxH * 3) < 1,
+        `a pixel for each device pixel: ${canvas.w} x ${canvas.h}`);
     assert.deepEqual(errorLines(phone), []);
-});
+}, {touch: false});
 
 // The pictures the page keeps in IndexedDB, as [name, bytes].
 function keptPictures(phone) {
-    return phone.page.evaluate(() => new Promise((resolve, reject) => {
+    return phone.evaluate(() => new Promise((resolve, reject) => {
         const open = indexedDB.open('merrow', 1);
         open.onerror = () => reject(open.error);
         open.onsuccess = () => {
@@ -109,24 +113,26 @@ webTest('a later visit draws the background the first visit kept, and few are ke
 
     // The kept picture painted red (its header kept; ARGB8888 stored little-endian): the next
     // visit shows red where the background was, so the picture came from storage.
-    await phone.page.evaluate(() => new Promise((resolve) => {
+    await phone.evaluate(() => new Promise((resolve) => {
         const open = indexedDB.open('merrow', 1);
         open.onsuccess = () => {
             const store = open.result.transaction('pictures', 'readwrite').objectStore('pictures');
             const get = store.getAll();
             get.onsuccess = () => {
-                const p = get.result[0];
-                for (let i = 24; i + 3 < p.data.length; i += 4) {
-                    p.data.set([0x00, 0x00, 0xFF, 0xFF], i);
+                for (const p of get.result) {
+                    for (let i = 24; i + 3 < p.data.length; i += 4) {
+                        p.data.set([0x00, 0x00, 0xFF, 0xFF], i);
+                    }
+                    store.put(p, p.name);
                 }
-                store.put(p, p.name).onsuccess = () => {
+                store.transaction.oncomplete = () => {
                     open.result.close();
                     resolve();
                 };
             };
         };
     }));
-    await phone.page.goto('about:blank');
+    await phone.blank();
     await phone.goto(t.url(`clock=${CLOCK}`));
     await settledMenu(phone);
     const painted = await t.shot(phone, 'kept-picture-painted');
@@ -137,8 +143,8 @@ webTest('a later visit draws the background the first visit kept, and few are ke
 
     // Other window sizes each make a picture of their own; only the newest three stay.
     for (const [w, h] of [[600, 844], [700, 500], [1000, 450]]) {
-        await phone.page.setViewport({...PHONE, width: w, height: h});
-        await phone.page.goto('about:blank');
+        await phone.resize(w, h);
+        await phone.blank();
         await phone.goto(t.url(`clock=${CLOCK}`));
         await phone.waitPanel('MenuPanel');
         // The copy to storage follows the frame that drew it.
@@ -147,7 +153,7 @@ webTest('a later visit draws the background the first visit kept, and few are ke
     const sizes = await keptPictures(phone);
     assert.equal(sizes.length, 3, `the newest three are kept: ${JSON.stringify(sizes)}`);
     assert.deepEqual(errorLines(phone), []);
-});
+}, {touch: false});
 
 webTest('?lang=ja_JP shows Japanese labels with every glyph', async (t) => {
     const phone = await t.open();
@@ -238,8 +244,7 @@ const STORAGE_FAULTS = [
 
 webTest('storage switched off or full: a console line, and the game starts and plays', async (t) => {
     for (const [name, fault] of STORAGE_FAULTS) {
-        const phone = await t.open();
-        await phone.page.evaluateOnNewDocument(fault);
+        const phone = await t.open({beforeLoad: fault});
         await phone.goto(t.url());
         const d = await tapPlay(phone);
         assert.equal(d.guideStep, 0, `storage ${name}: a new player's game`);
@@ -283,20 +288,20 @@ webTest('a damaged or wrongly signed stored record starts the game with defaults
     await playGuide(phone);
     // The record is read and written from a file of the same origin that is not the game, so
     // the game's own saves cannot mend the damage before the next start reads it.
-    const aside = t.url().replace(/\?.*$/, '') + 'manifest.webmanifest';
+    const aside = new URL(ASIDE, t.url()).href;
     await phone.goto(aside, {waitReady: false});
-    const good = await phone.page.evaluate(() => ({...localStorage}));
+    const good = await phone.evaluate(() => ({...localStorage}));
     assert.ok(Object.keys(good).length > 0, 'the game keeps its record in localStorage');
     assert.ok(Object.values(good).some((v) => /guideStep\\?"\s*:\s*4/.test(v)),
         'the kept record says the guide is done');
     await phone.goto(t.url());
     assert.equal((await tapPlay(phone)).guideStep, 4, 'the kept record is read back');
     // The record has a second copy in IndexedDB, damaged the same way.
-    const durable = await phone.page.evaluate(readDurableCopies);
+    const durable = await phone.evaluate(readDurableCopies);
     assert.ok(Object.keys(durable).length > 0, 'the game keeps a copy in IndexedDB');
     for (const [name, damage] of DAMAGE) {
         await phone.goto(aside, {waitReady: false});
-        await phone.page.evaluate(async (entries, copies) => {
+        await phone.evaluate(async (entries, copies) => {
             localStorage.clear();
             for (const [k, v] of entries) {
                 localStorage.setItem(k, v);
@@ -320,6 +325,10 @@ webTest('a damaged or wrongly signed stored record starts the game with defaults
         await phone.goto(t.url());
         const d = await tapPlay(phone);
         assert.equal(d.guideStep, 0, `a record ${name} gives a new player's game`);
-        assert.ok(!phone.consoleLines.some((l) => l.startsWith('[pageerror]')), `${name}: nothing thrown`);
+        // Firefox loads a page again when the worker takes over in the middle of its navigation,
+        // and says so of each request it cut off: the browser's line, not the page's.
+        const thrown = phone.consoleLines.filter((l) => l.startsWith('[pageerror]') &&
+            !/A ServiceWorker intercepted the request/.test(l));
+        assert.deepEqual(thrown, [], `${name}: nothing thrown`);
     }
 });
