@@ -12,7 +12,7 @@ import zlib from 'node:zlib';
 
 import {findPair, settled} from '../../tests/web/lib/board.js';
 import {playGuide, tapPlay} from '../../tests/web/lib/flows.js';
-import {PHONE, Phone, sleep} from '../../tests/web/lib/phone.js';
+import {PHONE, openPhone, sleep} from '../../tests/web/lib/phone.js';
 import {serve} from '../../tests/web/lib/server.js';
 
 const [webDir, outFile] = process.argv.slice(2);
@@ -21,7 +21,14 @@ const GAME_SECONDS = Number(process.env.BENCH_WEB_SECONDS || 60);
 // BENCH_WEB_DPRS ("3,1"): the device pixel ratios the game is played at; BENCH_WEB_PARTS
 // ("size,start,game"): which measurements run.
 const DPRS = (process.env.BENCH_WEB_DPRS || `${PHONE.deviceScaleFactor},1`).split(',').map(Number);
-const PARTS = new Set((process.env.BENCH_WEB_PARTS || 'size,start,game').split(','));
+const PARTS = new Set((process.env.BENCH_WEB_PARTS || 'size,start,game,engines').split(','));
+// BENCH_WEB_ENGINES ("chromium firefox webkit"): the engines of the side-by-side rows (part
+// "engines"): cold and warm first frame and a BENCH_WEB_ENGINE_SECONDS (20) game in each, with
+// the ratio to chromium's. These machines draw WebGL on the CPU: the ratios say more than the
+// times.
+const ENGINES = (process.env.BENCH_WEB_ENGINES || 'chromium firefox webkit').split(/[\s,]+/)
+    .filter(Boolean);
+const ENGINE_SECONDS = Number(process.env.BENCH_WEB_ENGINE_SECONDS || 20);
 const MB = 1024 * 1024;
 const rows = [];
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'merrow-web-bench-'));
@@ -93,7 +100,7 @@ const STEPS = ['script', 'instantiated', 'runtime', 'main', 'store', 'host', 'wi
 // apart from the compile and the game's own start, and the time of each step of the start.
 async function firstFrame(phone, url) {
     await phone.goto(url);
-    const r = await phone.page.evaluate(() => ({
+    const r = await phone.evaluate(() => ({
         frame: window.merrowFirstFrame,
         files: Math.max(0, ...performance.getEntriesByType('resource')
             .filter((r) => /merrow\.(js|wasm|data)$/.test(r.name)).map((r) => r.responseEnd)),
@@ -124,7 +131,7 @@ function stepsRow(name, runs) {
     row(name, median(runs.map((r) => r.frame)), 'ms', counters);
 }
 
-async function startUp(url) {
+async function startUp(url, engine = 'chromium', rowPrefix = 'web') {
     const cold = [];
     const warm = [];
     const coldFiles = [];
@@ -132,16 +139,16 @@ async function startUp(url) {
     const coldRuns = [];
     const warmRuns = [];
     for (let i = 0; i < RUNS; i++) {
-        const phone = await Phone.open(path.join(work, `start-${i}`));
+        const phone = await openPhone(engine, path.join(work, `${engine}-start-${i}`), {server});
         try {
             const c = await firstFrame(phone, url);
             cold.push(c.frame);
             coldFiles.push(c.files);
             coldRuns.push(c);
             // The worker must hold the build before a warm start can come from it.
-            await phone.page.evaluate(() => navigator.serviceWorker.ready);
-            await phone.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-            await phone.page.goto('about:blank');
+            await phone.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+            await phone.waitForFunction(() => navigator.serviceWorker.controller !== null);
+            await phone.blank();
             const w = await firstFrame(phone, url);
             warm.push(w.frame);
             warmFiles.push(w.files);
@@ -149,7 +156,10 @@ async function startUp(url) {
         } finally {
             await phone.close();
         }
-        log(`first frame ${i + 1}/${RUNS}: cold ${cold.at(-1).toFixed(0)} ms, warm ${warm.at(-1).toFixed(0)} ms`);
+        log(`${engine} first frame ${i + 1}/${RUNS}: cold ${cold.at(-1).toFixed(0)} ms, warm ${warm.at(-1).toFixed(0)} ms`);
+    }
+    if (rowPrefix !== 'web') {
+        return {cold: median(cold), warm: median(warm)};
     }
     row('web first frame, cold', median(cold), 'ms', {min: round(Math.min(...cold), 1),
         max: round(Math.max(...cold), 1), files_in_ms: round(median(coldFiles), 1), runs: RUNS,
@@ -160,18 +170,28 @@ async function startUp(url) {
         target_ms: 300, ratio: round(median(warm) / 300)});
     stepsRow('web first frame, cold: steps', coldRuns);
     stepsRow('web first frame, warm: steps', warmRuns);
+    return {cold: median(cold), warm: median(warm)};
 }
 
 // A real game by touch: one merge after another, the revive declined and a new game started
 // whenever the board runs out, while the page records every animation frame's time stamp.
-async function playedGame(url, dpr) {
-    const phone = await Phone.open(path.join(work, `game-${dpr}`));
+async function playedGame(url, dpr, engine = 'chromium', seconds = GAME_SECONDS) {
+    const phone = await openPhone(engine, path.join(work, `${engine}-game-${dpr}`), {server});
     try {
-        await phone.page.setViewport({...PHONE, deviceScaleFactor: dpr});
+        if (dpr !== PHONE.deviceScaleFactor) {
+            await phone.page.setViewport({...PHONE, deviceScaleFactor: dpr});
+        }
         await phone.goto(url);
         await tapPlay(phone);
-        await playGuide(phone);
-        await phone.page.evaluate(() => {
+        // WebKit's driver drags its mouse in steps the game may not take: its frames are still
+        // those of a running game (the guide's hand moves), with fewer merges.
+        await playGuide(phone).catch((e) => {
+            if (engine !== 'webkit') {
+                throw e;
+            }
+            log(`${engine}: the guide was not played through (${e.message.slice(0, 80)})`);
+        });
+        await phone.evaluate(() => {
             window.benchFrames = [];
             window.benchHeap = 0;
             const step = (t) => {
@@ -181,7 +201,7 @@ async function playedGame(url, dpr) {
             };
             requestAnimationFrame(step);
         });
-        const end = Date.now() + GAME_SECONDS * 1000;
+        const end = Date.now() + seconds * 1000;
         let merges = 0;
         let games = 1;
         while (Date.now() < end) {
@@ -203,12 +223,15 @@ async function playedGame(url, dpr) {
                 await sleep(50);
             }
         }
-        const {frames, heap, jsHeap} = await phone.page.evaluate(() => ({
+        const {frames, heap, jsHeap} = await phone.evaluate(() => ({
             frames: window.benchFrames,
             heap: window.benchHeap,
             jsHeap: performance.memory ? performance.memory.usedJSHeapSize : 0,
         }));
         const intervals = frames.slice(1).map((t, i) => t - frames[i]);
+        if (engine !== 'chromium' || seconds !== GAME_SECONDS) {
+            return {interval: median(intervals), p99: pct(intervals, 99), frames: frames.length, merges};
+        }
         const what = `web ${GAME_SECONDS} s game by touch, dpr ${dpr}`;
         row(`${what}: frame interval`, median(intervals), 'ms', {
             p99_ms: round(pct(intervals, 99)), max_ms: round(Math.max(...intervals)),
@@ -218,8 +241,34 @@ async function playedGame(url, dpr) {
         row(`${what}: wasm heap`, heap / MB, 'MiB', {js_heap_MiB: round(jsHeap / MB),
             target_MiB: 64, ratio: round(heap / (64 * MB))});
         log(`game at dpr ${dpr}: ${frames.length} frames, ${merges} merges, ${games} games`);
+        return {interval: median(intervals), p99: pct(intervals, 99), frames: frames.length, merges};
     } finally {
         await phone.close();
+    }
+}
+
+// The engines side by side: each one's starts and a game, then one row an engine with its
+// ratios to chromium's.
+async function engineRows(url) {
+    const measured = {};
+    for (const engine of ENGINES) {
+        log(`${engine}: first frames and a ${ENGINE_SECONDS} s game`);
+        const start = await startUp(url, engine, engine);
+        const game = await playedGame(url, PHONE.deviceScaleFactor, engine, ENGINE_SECONDS);
+        measured[engine] = {...start, ...game};
+    }
+    const base = measured.chromium;
+    for (const engine of ENGINES) {
+        const m = measured[engine];
+        const counters = {cold_ms: round(m.cold, 1), warm_ms: round(m.warm, 1),
+            frame_interval_ms: round(m.interval), p99_ms: round(m.p99), frames: m.frames,
+            merges: m.merges, seconds: ENGINE_SECONDS};
+        if (base) {
+            Object.assign(counters, {cold_ratio: round(m.cold / base.cold),
+                warm_ratio: round(m.warm / base.warm),
+                interval_ratio: round(m.interval / base.interval)});
+        }
+        row(`web engine ${engine}: cold first frame`, m.cold, 'ms', counters);
     }
 }
 
@@ -237,6 +286,9 @@ try {
     for (const dpr of PARTS.has('game') ? DPRS : []) {
         log(`a ${GAME_SECONDS} s game by touch at device pixel ratio ${dpr}`);
         await playedGame(server.url, dpr);
+    }
+    if (PARTS.has('engines')) {
+        await engineRows(server.url);
     }
 } finally {
     await server.close();

@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 // Each thread runs an engine of its own (the simulator plays a game per thread).
 thread_local Engine* g_current = nullptr;
-}
+}  // namespace
 
 Engine::Engine()
     : prefs_(std::make_unique<MemoryPrefStore>()),

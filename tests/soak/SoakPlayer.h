@@ -155,7 +155,8 @@ private:
     // The settled board against what the model expects; unknown cells hold refill levels.
     void CheckExpected(const std::vector<int>& expected, const char* after) {
         const Game& g = *Game::main;
-        int upper = std::max(3, g.cellSizeX + g.cellSizeY + GameServices::GameExtraLevel(g.screen) - 6);
+        int upper =
+            std::max(3, g.cellSizeX + g.cellSizeY + GameServices::GameExtraLevel(g.screen) - 6);
         upper = std::min(upper, g.nowMaxLv);
         std::vector<int> actual = Levels();
         for (size_t i = 0; i < actual.size(); ++i) {

@@ -3,8 +3,12 @@
 // closes first. Escape is the game's back key everywhere and never leaves the page.
 import assert from 'node:assert/strict';
 
-import {CLOCK, errorLines, webTest} from './lib/harness.js';
+import {CLOCK, errorLines, webTest, webTestDefaults} from './lib/harness.js';
 import {sleep} from './lib/phone.js';
+
+// Written against chromium's driver (its page, the DevTools protocol) before the tests ran in
+// other engines: chromium only until they use the engine-neutral phone.
+webTestDefaults({engines: ['chromium'], why: 'its tests still drive chromium\'s own page and protocol'});
 
 async function historyBack(phone) {
     const {currentIndex, entries} = await phone.cdp.send('Page.getNavigationHistory');
@@ -43,7 +47,9 @@ webTest('on the menu the back button leaves the page, and Escape stays', async (
     const {w, h} = await phone.canvasSize();
     await phone.tap(w / 2, h * 0.06);
     // (What the page left for logs is its own: a favicon it has not, say.)
-    const errors = errorLines(phone);
+    // The page before (the manifest) has no favicon, and chromium may report its 404 late.
+    const errors = errorLines(phone).filter((l) =>
+        l !== '[error] Failed to load resource: the server responded with a status of 404 (Not Found)');
     await historyBack(phone);
     const end = Date.now() + 10000;
     while (phone.page.url() !== before && Date.now() < end) {

@@ -6,8 +6,12 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {noMoveLevels, playGuide, tapPlay} from './lib/flows.js';
-import {CLOCK, errorLines, webTest} from './lib/harness.js';
+import {CLOCK, errorLines, webTest, webTestDefaults} from './lib/harness.js';
 import {sleep} from './lib/phone.js';
+
+// Written against chromium's driver (its page, the DevTools protocol) before the tests ran in
+// other engines: chromium only until they use the engine-neutral phone.
+webTestDefaults({engines: ['chromium'], why: 'its tests still drive chromium\'s own page and protocol'});
 
 async function overlayText(phone, what) {
     const handle = await phone.page.waitForFunction(() => {

@@ -8,8 +8,12 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {tapPlay} from './lib/flows.js';
-import {ROOT, WEB_DIR, webTest} from './lib/harness.js';
+import {ROOT, WEB_DIR, webTest, webTestDefaults} from './lib/harness.js';
 import {serve} from './lib/server.js';
+
+// Written against chromium's driver (its page, the DevTools protocol) before the tests ran in
+// other engines: chromium only until they use the engine-neutral phone.
+webTestDefaults({engines: ['chromium'], why: 'its tests still drive chromium\'s own page and protocol'});
 
 // A copy of the build on a server of its own, which the test may change as a deploy would.
 async function site(t, fn) {

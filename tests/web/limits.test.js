@@ -3,8 +3,12 @@
 import assert from 'node:assert/strict';
 
 import {tapPlay} from './lib/flows.js';
-import {webTest} from './lib/harness.js';
+import {webTest, webTestDefaults} from './lib/harness.js';
 import {PHONE} from './lib/phone.js';
+
+// Written against chromium's driver (its page, the DevTools protocol) before the tests ran in
+// other engines: chromium only until they use the engine-neutral phone.
+webTestDefaults({engines: ['chromium'], why: 'its tests still drive chromium\'s own page and protocol'});
 
 webTest('a player\'s page has no script hook; a page opened for tests has one', async (t) => {
     const phone = await t.open();

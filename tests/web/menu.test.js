@@ -6,7 +6,7 @@ import {playGuide, tapPlay} from './lib/flows.js';
 import {CLOCK, errorLines, webTest} from './lib/harness.js';
 import {screenRegion as region} from './lib/layout.js';
 import {colourShare, detailShare} from './lib/png.js';
-import {PHONE, sleep} from './lib/phone.js';
+import {ASIDE, PHONE, sleep} from './lib/phone.js';
 
 // The pixels a frame may have where WebGL is drawn on the CPU (engine/PixelBudget.h).
 const SOFTWARE_PIXEL_BUDGET = 500000;
@@ -36,15 +36,15 @@ webTest('the menu appears, sharp, with the logo, the title and the Play button',
     await phone.goto(t.url(`clock=${CLOCK}`));
     await settledMenu(phone);
 
-    const canvas = await phone.page.evaluate(() => {
+    const canvas = await phone.evaluate(() => {
         const c = document.getElementById('canvas');
         return {w: c.width, h: c.height, cw: c.clientWidth, ch: c.clientHeight,
             scrollH: document.documentElement.scrollHeight, title: document.title};
     });
     assert.equal(canvas.title, 'Merrow');
     assert.deepEqual([canvas.cw, canvas.ch], [PHONE.width, PHONE.height], 'the canvas fills the page');
-    // These browsers draw WebGL on the CPU (SwiftShader): the canvas is drawn at fewer pixels,
-    // the page's shape kept. With a GPU it has every device pixel (the next test).
+    // These browsers draw WebGL on the CPU: the canvas is drawn at fewer pixels, the page's
+    // shape kept. With a GPU it has every device pixel (the next test).
     assert.ok(canvas.w * canvas.h <= SOFTWARE_PIXEL_BUDGET,
         `a CPU-drawn canvas keeps to the pixel budget: ${canvas.w} x ${canvas.h}`);
     assert.ok(canvas.w >= PHONE.width && canvas.h >= PHONE.height,
@@ -61,13 +61,12 @@ webTest('the menu appears, sharp, with the logo, the title and the Play button',
     assert.ok(colourShare(img, PLAY, 0x237DAA, 20) > 0.5, 'the Play button has its colour');
     assert.ok(detailShare(img, PLAY_LABEL) > 0.05, 'the Play button has its label');
     assert.deepEqual(errorLines(phone), []);
-});
+}, {touch: false});
 
 webTest('with a GPU\'s renderer the canvas has a pixel for each device pixel', async (t) => {
-    const phone = await t.open();
     // The browser reports a phone's GPU instead of SwiftShader, in the page and in the workers
     // it starts from scripts of its own (the page asks WebGL's renderer in one).
-    await phone.page.evaluateOnNewDocument(() => {
+    const phone = await t.open({beforeLoad: () => {
         const fake = () => {
             for (const type of [self.WebGLRenderingContext, self.WebGL2RenderingContext]) {
                 const get = type && type.prototype.getParameter;
@@ -85,39 +84,42 @@ webTest('with a GPU\'s renderer the canvas has a pixel for each device pixel', a
             return new PageBlob(script ? [`(${fake})();`, ...parts] : parts, options);
         };
         window.Blob.prototype = PageBlob.prototype;
-    });
+    }});
     await phone.goto(t.url(`clock=${CLOCK}`));
     await settledMenu(phone);
     // The page draws as on the CPU until its probe has named the renderer, then sharp.
-    const full = [PHONE.width * 3, PHONE.height * 3];
-    await phone.page.waitForFunction((w, h) => {
+    await phone.waitForFunction((w, h) => {
         const c = document.getElementById('canvas');
-        return c.width === w && c.height === h;
-    }, {timeout: 15000, polling: 100}, ...full).catch(() => {});
-    const canvas = await phone.page.evaluate(() => {
+        return Math.abs(c.width - w) < 1 && Math.abs(c.height - h) < 1;
+    }, {timeout: 15000, polling: 100}, PHONE.width * 3, PHONE.height * 3).catch(() => {});
+    const canvas = await phone.evaluate(() => {
         const c = document.getElementById('canvas');
-        return {w: c.width, h: c.height};
+        const box = c.getBoundingClientRect();
+        return {w: c.width, h: c.height, boxW: box.width, boxH: box.height};
     });
-    assert.deepEqual([canvas.w, canvas.h], full);
+    // WebKit lays the page out in 64ths of a pixel: the canvas may be a fraction of a CSS pixel
+    // short of the page, and the drawable a device pixel short of three times the page.
+    assert.ok(Math.abs(canvas.boxW - PHONE.width) < 0.1 && Math.abs(canvas.boxH - PHONE.height) < 0.1);
+    assert.ok(Math.abs(canvas.w - canvas.boxW * 3) < 1 && Math.abs(canvas.h - canvas.boxH * 3) < 1,
+        `a pixel for each device pixel: ${canvas.w} x ${canvas.h}`);
     assert.deepEqual(errorLines(phone), []);
-});
+}, {touch: false});
 
 // A still screen costs nothing: once the menu has come in and nothing on it moves, the page asks
 // for no animation frames (nothing is drawn or presented) until a touch, which the game answers.
 webTest('the still menu stops its frame loop until a touch', async (t) => {
-    const phone = await t.open();
-    await phone.page.evaluateOnNewDocument(() => {
+    const phone = await t.open({beforeLoad: () => {
         window.merrowFrames = 0;
         const ask = window.requestAnimationFrame.bind(window);
         window.requestAnimationFrame = (f) => {
             window.merrowFrames++;
             return ask(f);
         };
-    });
+    }});
     await phone.goto(t.url(`clock=${CLOCK}`));
     await settledMenu(phone);
     await sleep(1000);
-    const frames = () => phone.page.evaluate(() => window.merrowFrames);
+    const frames = () => phone.evaluate(() => window.merrowFrames);
     const before = await frames();
     await sleep(2000);
     const still = await frames() - before;
@@ -126,7 +128,7 @@ webTest('the still menu stops its frame loop until a touch', async (t) => {
     await phone.waitPanel('SettingPanel');
     assert.ok(await frames() > before + still, 'the touch woke the frame loop');
     assert.deepEqual(errorLines(phone), []);
-});
+}, {touch: false});
 
 webTest('?lang=ja_JP shows Japanese labels with every glyph', async (t) => {
     const phone = await t.open();
@@ -217,8 +219,7 @@ const STORAGE_FAULTS = [
 
 webTest('storage switched off or full: a console line, and the game starts and plays', async (t) => {
     for (const [name, fault] of STORAGE_FAULTS) {
-        const phone = await t.open();
-        await phone.page.evaluateOnNewDocument(fault);
+        const phone = await t.open({beforeLoad: fault});
         await phone.goto(t.url());
         const d = await tapPlay(phone);
         assert.equal(d.guideStep, 0, `storage ${name}: a new player's game`);
@@ -262,20 +263,20 @@ webTest('a damaged or wrongly signed stored record starts the game with defaults
     await playGuide(phone);
     // The record is read and written from a file of the same origin that is not the game, so
     // the game's own saves cannot mend the damage before the next start reads it.
-    const aside = t.url().replace(/\?.*$/, '') + 'manifest.webmanifest';
+    const aside = new URL(ASIDE, t.url()).href;
     await phone.goto(aside, {waitReady: false});
-    const good = await phone.page.evaluate(() => ({...localStorage}));
+    const good = await phone.evaluate(() => ({...localStorage}));
     assert.ok(Object.keys(good).length > 0, 'the game keeps its record in localStorage');
     assert.ok(Object.values(good).some((v) => /guideStep\\?"\s*:\s*4/.test(v)),
         'the kept record says the guide is done');
     await phone.goto(t.url());
     assert.equal((await tapPlay(phone)).guideStep, 4, 'the kept record is read back');
     // The record has a second copy in IndexedDB, damaged the same way.
-    const durable = await phone.page.evaluate(readDurableCopies);
+    const durable = await phone.evaluate(readDurableCopies);
     assert.ok(Object.keys(durable).length > 0, 'the game keeps a copy in IndexedDB');
     for (const [name, damage] of DAMAGE) {
         await phone.goto(aside, {waitReady: false});
-        await phone.page.evaluate(async (entries, copies) => {
+        await phone.evaluate(async (entries, copies) => {
             localStorage.clear();
             for (const [k, v] of entries) {
                 localStorage.setItem(k, v);
@@ -299,6 +300,11 @@ webTest('a damaged or wrongly signed stored record starts the game with defaults
         await phone.goto(t.url());
         const d = await tapPlay(phone);
         assert.equal(d.guideStep, 0, `a record ${name} gives a new player's game`);
-        assert.ok(!phone.consoleLines.some((l) => l.startsWith('[pageerror]')), `${name}: nothing thrown`);
+        // Firefox loads a page again when the worker takes over in the middle of its navigation,
+        // and says so of each request it cut off: the browser's line, not the page's.
+        const thrown = phone.consoleLines.filter((l) => l.startsWith('[pageerror]') &&
+            !/A ServiceWorker intercepted the request/.test(l));
+        assert.deepEqual(thrown, [], `${name}: nothing thrown`);
     }
-});
+}, {engines: ['chromium', 'firefox'],
+    why: 'its driver loses the page while it goes between the game and another page of the site, as the page reloads itself there, an open fault'});

@@ -6,8 +6,12 @@
 import assert from 'node:assert/strict';
 
 import {tapPlay} from './lib/flows.js';
-import {CLOCK, errorLines, webTest} from './lib/harness.js';
+import {CLOCK, errorLines, webTest, webTestDefaults} from './lib/harness.js';
 import {sleep} from './lib/phone.js';
+
+// Written against chromium's driver (its page, the DevTools protocol) before the tests ran in
+// other engines: chromium only until they use the engine-neutral phone.
+webTestDefaults({engines: ['chromium'], why: 'its tests still drive chromium\'s own page and protocol'});
 
 function activationRule() {
     const Real = window.AudioContext;

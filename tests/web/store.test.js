@@ -5,9 +5,13 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {noMoveLevels, playGuide, tapPlay} from './lib/flows.js';
-import {ROOT, webTest} from './lib/harness.js';
+import {ROOT, webTest, webTestDefaults} from './lib/harness.js';
 import {killBrowser} from './lib/kill.js';
 import {sleep} from './lib/phone.js';
+
+// Written against chromium's driver (its page, the DevTools protocol) before the tests ran in
+// other engines: chromium only until they use the engine-neutral phone.
+webTestDefaults({engines: ['chromium'], why: 'its tests still drive chromium\'s own page and protocol'});
 
 // Saves a player makes, each followed by the kill: the guide finished (the record saved as the
 // last guide merge lands), a game paused by the back key (the board saved as it opens), and a

@@ -4,14 +4,16 @@
 import assert from 'node:assert/strict';
 
 import {finishGame, mergeOnce, playGuide, tapPlay} from './lib/flows.js';
-import {CLOCK, errorLines, webTest} from './lib/harness.js';
-import {Phone, sleep} from './lib/phone.js';
+import {CLOCK, errorLines, webTest, webTestDefaults} from './lib/harness.js';
+import {sleep} from './lib/phone.js';
+
+// Written against chromium's driver (its page, the DevTools protocol) before the tests ran in
+// other engines: chromium only until they use the engine-neutral phone.
+webTestDefaults({engines: ['chromium'], why: 'its tests still drive chromium\'s own page and protocol'});
 
 // Another tab of the same browser, as a player opens one.
-async function otherTab(phone) {
-    const tab = new Phone(phone.browser);
-    await tab.useTab(await phone.browser.newPage());
-    return tab;
+function otherTab(phone) {
+    return phone.newTab();
 }
 
 // The text of the card that says another window plays, once shown, or null.

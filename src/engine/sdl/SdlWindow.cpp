@@ -89,7 +89,12 @@ WindowEvents SdlWindow::Pump(Input& input) {
                 out.enteredForeground = true;
                 break;
             case SDL_APP_TERMINATING:
+#ifndef __EMSCRIPTEN__
                 out.quit = true;
+#endif
+                // In a browser SDL sends it at beforeunload, which a page left for the browser's
+                // back-forward cache gets too: shown again from there it must still run. The
+                // page's pagehide has saved the game by then.
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {

@@ -1,19 +1,22 @@
-// What every browser test shares: the built folder served on 127.0.0.1, phones opened on it,
-// and the artifacts. A failing test keeps its screenshots and each page's console log in
-// build/web-tests/<test>/; a passing one leaves only the screenshots it was asked to keep.
+// What every browser test shares: the built folder served on 127.0.0.1, phones of the engine
+// under test (MERROW_ENGINE) opened on it, and the artifacts. A failing test keeps its
+// screenshots and each page's console log in build/web-tests/<engine>/<test>/; a passing one
+// leaves only the screenshots it was asked to keep.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {after, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {Phone} from './phone.js';
+import {ENGINE, INPUT_NOTE} from './engine.js';
+import {openPhone} from './phone.js';
 import {serve} from './server.js';
 
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 export const WEB_DIR = path.resolve(process.env.MERROW_WEB_DIR || path.join(ROOT, 'build/web'));
 export const ARTIFACTS = path.resolve(process.env.MERROW_WEB_ARTIFACTS ||
-    path.join(ROOT, 'build/web-tests'));
+    path.join(ROOT, 'build/web-tests', ENGINE));
+export {ENGINE};
 
 // A fixed clock keeps the year's-end theme out of screenshots taken in late December.
 export const CLOCK = '2026-06-15T10:00:00';
@@ -38,11 +41,29 @@ function slug(name) {
     return name.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-|-$/g, '');
 }
 
-// A test given a context: `url(query)`, `open({profile})` for a phone (a profile name keeps the
-// browser's storage across `restart`), `shot(phone, label)` for a screenshot in the test's
-// folder and `keep(phone, name)` for one that stays in build/web-tests/ when the test passes.
-export function webTest(name, fn, options = {}) {
-    test(name, {timeout: options.timeout || 180000}, async () => {
+// Options for every test of the file that calls it (each test file runs in a process of its
+// own), as for a file whose tests run in some engines only.
+let fileDefaults = {};
+export function webTestDefaults(options) {
+    fileDefaults = options;
+}
+
+// A test given a context: `url(query)`, `open({profile, webgl, beforeLoad, args})` for a phone
+// (lib/phone.js; a profile name keeps the browser's storage across `restart`), `shot(phone,
+// label)` for a screenshot in the test's folder and `keep(phone, name)` for one that stays in
+// build/web-tests/<engine>/ when the test passes.
+//
+// Options: `engines`, the engines the test runs in (all by default), with `why` it needs them,
+// which the name of the skipped test says; `touch: false` for a test that puts no finger on
+// the screen, whose name then need not say how an engine without touch was driven.
+export function webTest(name, fn, given = {}) {
+    const options = {...fileDefaults, ...given};
+    if (options.engines && !options.engines.includes(ENGINE)) {
+        test(`${name} [${ENGINE}: skipped, ${options.why}]`, {skip: options.why}, () => {});
+        return;
+    }
+    const title = options.touch === false ? name : name + INPUT_NOTE;
+    test(title, {timeout: options.timeout || 180000}, async () => {
         const dir = path.join(ARTIFACTS, slug(name));
         fs.rmSync(dir, {recursive: true, force: true});
         fs.mkdirSync(dir, {recursive: true});
@@ -54,9 +75,9 @@ export function webTest(name, fn, options = {}) {
             dir,
             server: web,
             url: (query = '') => web.url + (query ? `?${query}` : ''),
-            async open({profile, args} = {}) {
+            async open({profile, ...more} = {}) {
                 const folder = path.join(profiles, profile || `fresh-${phones.length}`);
-                const p = await Phone.open(folder, args);
+                const p = await openPhone(ENGINE, folder, {server: web, ...more});
                 phones.push(p);
                 return p;
             },
@@ -80,7 +101,7 @@ export function webTest(name, fn, options = {}) {
             for (const [i, p] of phones.entries()) {
                 const tag = phones.length > 1 ? `-${i}` : '';
                 fs.writeFileSync(path.join(dir, `console${tag}.log`), p.consoleLines.join('\n') + '\n');
-                if (p.browser.connected && !p.page.isClosed()) {
+                if (p.alive) {
                     await p.capture(path.join(dir, `failed${tag}.png`)).catch(() => {});
                     const d = await p.dump().catch(() => null);
                     if (d) {

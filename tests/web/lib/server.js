@@ -4,6 +4,12 @@
 // outside the folder, and a file's brotli or gzip copy beside it (FILE.br, FILE.gz) to a browser
 // that takes it, unless the copy is older than the file. It counts what it served, so a test can
 // tell a start from the service worker's cache from one over the network.
+//
+// It also stands in for what a browser's driver may lack: `offline` drops every connection (the
+// network gone), `lost` names files whose connections drop (a file that does not arrive); with
+// `record` the page it serves reports its console to the `console` listeners, and `inject`
+// holds scripts that run in the page before its own. /__aside.html is an empty page of the
+// same origin.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -20,9 +26,43 @@ const TYPES = {
     '.svg': 'image/svg+xml',
 };
 
+// The page's console lines and uncaught errors, each sent to the server as it happens, in the
+// form puppeteer gives them ("[warn] text").
+const RECORDER = `(function () {
+    var send = function (line) {
+        try { navigator.sendBeacon('/__console', line); } catch (e) {}
+    };
+    ['log', 'info', 'warn', 'error', 'debug'].forEach(function (type) {
+        var own = console[type];
+        console[type] = function () {
+            send('[' + type + '] ' + Array.prototype.map.call(arguments, String).join(' '));
+            return own.apply(console, arguments);
+        };
+    });
+    window.addEventListener('error', function (e) { send('[pageerror] ' + e.message); });
+    window.addEventListener('unhandledrejection', function (e) {
+        send('[pageerror] ' + ((e.reason && e.reason.message) || String(e.reason)));
+    });
+})();`;
+
+const ASIDE_PAGE = '<!doctype html><meta charset="utf-8"><title>aside</title>';
+
 export async function serve(dir) {
     const root = fs.realpathSync(dir);
-    const served = [];
+    const state = {
+        served: [],
+        refused: [],
+        offline: false,
+        lost: new Set(),
+        record: false,
+        console: new Set(),
+        inject: [],
+    };
+    const send = (res, status, type, body) => {
+        res.writeHead(status, {'Content-Type': type, 'Content-Length': Buffer.byteLength(body),
+            'Cache-Control': 'no-cache'});
+        res.end(body);
+    };
     const server = http.createServer((req, res) => {
         let pathname;
         try {
@@ -31,8 +71,31 @@ export async function serve(dir) {
             res.writeHead(400).end();
             return;
         }
+        if (pathname === '/__console' && req.method === 'POST') {
+            let body = '';
+            req.setEncoding('utf8');
+            req.on('data', (d) => {
+                body += d;
+            });
+            req.on('end', () => {
+                for (const listener of state.console) {
+                    listener(body);
+                }
+                res.writeHead(204).end();
+            });
+            return;
+        }
         if (pathname.endsWith('/')) {
             pathname += 'index.html';
+        }
+        if (state.offline || state.lost.has(pathname.slice(1))) {
+            state.refused.push(pathname);
+            req.socket.destroy();
+            return;
+        }
+        if (pathname === '/__aside.html') {
+            send(res, 200, TYPES['.html'], ASIDE_PAGE);
+            return;
         }
         const file = path.resolve(root, '.' + pathname);
         if (file !== root && !file.startsWith(root + path.sep)) {
@@ -44,12 +107,20 @@ export async function serve(dir) {
                 res.writeHead(err || !st.isFile() ? 404 : 405).end();
                 return;
             }
-            served.push(pathname);
+            state.served.push(pathname);
+            const type = TYPES[path.extname(file)] || 'application/octet-stream';
+            const scripts = [...(state.record ? [RECORDER] : []), ...state.inject];
+            if (pathname === '/index.html' && scripts.length) {
+                const page = fs.readFileSync(file, 'utf8').replace('<head>',
+                    '<head>' + scripts.map((s) => `<script>${s}</script>`).join(''));
+                send(res, 200, type, req.method === 'HEAD' ? '' : page);
+                return;
+            }
             const accepted = String(req.headers['accept-encoding'] || '');
             let body = file;
             let size = st.size;
             const headers = {
-                'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                'Content-Type': type,
                 'Cache-Control': 'no-cache',
                 'Vary': 'Accept-Encoding',
             };
@@ -86,12 +157,13 @@ export async function serve(dir) {
         server.listen(0, '127.0.0.1', resolve);
     });
     const {port} = server.address();
-    return {
+    return Object.assign(state, {
         url: `http://127.0.0.1:${port}/`,
-        served,
+        // How many times the page's network asked for `name` (refused or served).
+        count: (name) => [...state.served, ...state.refused].filter((p) => p === '/' + name).length,
         close: () => new Promise((resolve) => {
             server.closeAllConnections();
             server.close(() => resolve());
         }),
-    };
+    });
 }
