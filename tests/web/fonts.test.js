@@ -33,7 +33,7 @@ webTest('the browser\'s fonts have a glyph for every character of every language
         await phone.goto(t.url(`lang=${LANGUAGES[column]}&clock=${CLOCK}`));
         await phone.waitPanel('MenuPanel');
         for (const bold of [false, true]) {
-            const lacking = await phone.page.evaluate((s, b) => window.merrow.missingGlyphs(s, b),
+            const lacking = await phone.evaluate((s, b) => window.merrow.missingGlyphs(s, b),
                 text, bold);
             if (lacking.length) {
                 missing[`${column}${bold ? ' bold' : ''}`] = [...new Set(lacking)].join('');
@@ -42,6 +42,6 @@ webTest('the browser\'s fonts have a glyph for every character of every language
     }
     assert.deepEqual(missing, {}, 'characters without a glyph');
     // The check tells a missing glyph: a character of a private-use plane has none.
-    const none = await phone.page.evaluate(() => window.merrow.missingGlyphs('a\u{10FFFA}'));
+    const none = await phone.evaluate(() => window.merrow.missingGlyphs('a\u{10FFFA}'));
     assert.deepEqual(none, ['\u{10FFFA}']);
-});
+}, {touch: false});

@@ -368,22 +368,56 @@ mergeInto(LibraryManager.library, {
     return Math.ceil(merrowGfx.measure.measureText(UTF8ToString(ptr, length)).width);
   },
 
-  // How many characters of a text the browser's fonts have no glyph for (drawn as the empty box
-  // of a missing glyph): each character is written beside one that no font has, and the two
-  // pictures compared; spaces draw nothing of their own. Answers are kept by character.
+  // How many characters of a text the browser's fonts have no glyph for. Each character is
+  // written and compared with a character no font has, of as many hex digits: engines draw a
+  // missing glyph as one empty box (Blink, WebKit) or as a box around the code's digits (Gecko),
+  // so the two are alike in their ink's bounds and its frame, the box. Spaces draw nothing of
+  // their own. Answers are kept by character.
   $merrowMissingGlyphs__deps: ['$merrowGfx', '$merrowSurface', '$merrowFontName'],
   $merrowMissingGlyphs: function (text, bold) {
     var g = merrowGfx;
+    var S = 48;
     if (!g.glyphs) {
       g.glyphs = {};
-      g.glyphCanvas = merrowSurface(48, 48).getContext('2d', {willReadFrequently: true});
+      g.noGlyph = {};
+      g.glyphCanvas = merrowSurface(S, S).getContext('2d', {willReadFrequently: true});
     }
     var c = g.glyphCanvas;
-    var picture = function (ch) {
-      c.clearRect(0, 0, 48, 48);
+    // The ink of a character: its alpha, and the box that holds it.
+    var ink = function (ch) {
+      c.clearRect(0, 0, S, S);
       c.fillText(ch, 4, 36);
-      return c.getImageData(0, 0, 48, 48).data;
+      var data = c.getImageData(0, 0, S, S).data;
+      var box = {x0: S, y0: S, x1: -1, y1: -1};
+      for (var y = 0; y < S; y++) {
+        for (var x = 0; x < S; x++) {
+          if (data[(y * S + x) * 4 + 3]) {
+            box.x0 = Math.min(box.x0, x); box.x1 = Math.max(box.x1, x);
+            box.y0 = Math.min(box.y0, y); box.y1 = Math.max(box.y1, y);
+          }
+        }
+      }
+      return {data: data, box: box};
     };
+    // Within two pixels of the bounds, where a box's frame is drawn.
+    var frame = function (box, x, y) {
+      return x - box.x0 < 2 || box.x1 - x < 2 || y - box.y0 < 2 || box.y1 - y < 2;
+    };
+    var alike = function (a, none) {
+      var b = a.box, n = none.box;
+      if (n.x1 < 0 || b.x0 !== n.x0 || b.x1 !== n.x1 || b.y0 !== n.y0 || b.y1 !== n.y1) {
+        return false;
+      }
+      for (var y = b.y0; y <= b.y1; y++) {
+        for (var x = b.x0; x <= b.x1; x++) {
+          var i = (y * S + x) * 4 + 3;
+          if (frame(b, x, y) && a.data[i] !== none.data[i]) return false;
+        }
+      }
+      return true;
+    };
+    // Characters no font has, by their number of hex digits (noncharacters and private use).
+    var NONE = {4: 0xFFFF, 5: 0xFFFFD, 6: 0x10FFFD};
     var missing = [];
     var font = null;
     var chars = Array.from(text);
@@ -397,14 +431,11 @@ mergeInto(LibraryManager.library, {
           font = merrowFontName(32, bold, g.fontHint);
           c.font = font;
           c.fillStyle = '#000';
-          g.noGlyph = g.noGlyph || {};
-          if (!g.noGlyph[font]) g.noGlyph[font] = picture(String.fromCodePoint(0x10FFFD));
         }
-        var a = picture(ch);
-        var none = g.noGlyph[font];
-        var same = true;
-        for (var i = 3; i < a.length && same; i += 4) same = a[i] === none[i];
-        g.glyphs[key] = same;
+        var digits = Math.max(4, cp.toString(16).length);
+        var noneKey = font + digits;
+        if (!g.noGlyph[noneKey]) g.noGlyph[noneKey] = ink(String.fromCodePoint(NONE[digits]));
+        g.glyphs[key] = alike(ink(ch), g.noGlyph[noneKey]);
       }
       if (g.glyphs[key]) missing.push(ch);
     }

@@ -56,7 +56,11 @@ const KEYS = {Escape: Key.ESCAPE};
 // would draw every device pixel at a few frames a second. Named as the software renderer it is,
 // the game keeps to the pixel budget as in the other engines (`ownRenderer` keeps the name).
 function softwareRenderer() {
-    for (const type of [WebGLRenderingContext, WebGL2RenderingContext]) {
+    // (a browser with WebGL switched off has neither)
+    for (const type of [self.WebGLRenderingContext, self.WebGL2RenderingContext]) {
+        if (!type) {
+            continue;
+        }
         const get = type.prototype.getParameter;
         type.prototype.getParameter = function (name) {
             return name === 0x9246 ? 'llvmpipe (WebKitGTK on the CPU)' : get.call(this, name);
