@@ -24,7 +24,7 @@ import path from 'node:path';
 
 import {findPair, settled} from '../../tests/web/lib/board.js';
 import {playGuide, tapPlay} from '../../tests/web/lib/flows.js';
-import {Phone, sleep} from '../../tests/web/lib/phone.js';
+import {openPhone, sleep} from '../../tests/web/lib/phone.js';
 import {serve} from '../../tests/web/lib/server.js';
 
 const [webDir, outFile] = process.argv.slice(2);
@@ -184,9 +184,14 @@ function pageCpuSeconds(browser) {
 // A visit of `url` in the phone: milliseconds from the navigation to the first frame.
 async function firstFrame(phone, url) {
     await phone.page.goto(url, {waitUntil: 'load', timeout: 120000});
-    await phone.page.waitForFunction(() => typeof window.merrowFirstFrame === 'number',
-        {timeout: 120000, polling: 20});
-    return phone.page.evaluate(() => window.merrowFirstFrame);
+    // A peer page marks no frame of its own: its first contentful paint stands for it.
+    const paint = () => {
+        const p = performance.getEntriesByName('first-contentful-paint')[0];
+        return typeof window.merrowFirstFrame === 'number' ? window.merrowFirstFrame :
+            p ? p.startTime : false;
+    };
+    await phone.page.waitForFunction(paint, {timeout: 120000, polling: 20});
+    return phone.page.evaluate(paint);
 }
 
 // Cold visits through a link (none: unshaped), each in a new profile, and for a page with a
@@ -199,7 +204,7 @@ async function visits(name, dir, link, {query = '', warm = false} = {}) {
     const counted = [];
     try {
         for (let i = 0; i < RUNS; i++) {
-            const phone = await Phone.open(path.join(work, `${name}-${link ? link.rttMs : 0}-${i}`));
+            const phone = await openPhone('chromium', path.join(work, `${name}-${link ? link.rttMs : 0}-${i}`));
             try {
                 const before = proxy.counted();
                 cold.push(await firstFrame(phone, proxy.url + query));
@@ -236,7 +241,7 @@ async function visits(name, dir, link, {query = '', warm = false} = {}) {
 // plays.
 async function cpuShare(dir, query, play) {
     const origin = await serve(dir);
-    const phone = await Phone.open(path.join(work, `cpu-${rows.length}-${Date.now()}`));
+    const phone = await openPhone('chromium', path.join(work, `cpu-${rows.length}-${Date.now()}`));
     try {
         await firstFrame(phone, origin.url + query);
         if (play) {
@@ -286,9 +291,22 @@ const PLAY_MERROW = {
     },
 };
 
+// A peer (a game of the arrow keys) played as fast as a player would: a move every 150 ms.
+const PLAY_PEER = {
+    async start() {},
+    async run(phone, end) {
+        const keys = ['ArrowLeft', 'ArrowDown', 'ArrowRight', 'ArrowUp'];
+        for (let i = 0; Date.now() < end; i++) {
+            await phone.page.keyboard.press(keys[i % keys.length]);
+            await sleep(150);
+        }
+    },
+};
+
 const pages = [
     {name: 'Merrow', dir: webDir, query: `?clock=${CLOCK}`, warm: true, play: PLAY_MERROW},
-    ...PEERS.map((dir) => ({name: path.basename(dir), dir, query: '', warm: false})),
+    ...PEERS.map((dir) => ({name: path.basename(dir), dir, query: '', warm: false,
+        play: PLAY_PEER})),
     {name: 'floor WebGL', dir: floorPage('webgl'), query: '', warm: false},
     {name: 'floor 2D', dir: floorPage('2d'), query: '', warm: false},
 ];
