@@ -1,9 +1,12 @@
 // The first screen a phone shows: the menu, drawn sharp and whole, in English and in Japanese,
 // whatever the address or the browser's storage holds.
 import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import path from 'node:path';
 
 import {playGuide, tapPlay} from './lib/flows.js';
-import {CLOCK, errorLines, webTest} from './lib/harness.js';
+import {CLOCK, ROOT, errorLines, webTest} from './lib/harness.js';
 import {screenRegion as region} from './lib/layout.js';
 import {colourShare, detailShare} from './lib/png.js';
 import {ASIDE, PHONE, sleep} from './lib/phone.js';
@@ -308,3 +311,40 @@ webTest('a damaged or wrongly signed stored record starts the game with defaults
     }
 }, {engines: ['chromium', 'firefox'],
     why: 'its driver loses the page while it goes between the game and another page of the site, as the page reloads itself there, an open fault'});
+
+// The salt the build signed with: the web build's own setting, else the default.
+function storeSalt() {
+    const setting = /^MERROW_STORE_SALT:STRING=(.*)$/m;
+    const cache = path.join(ROOT, 'build/web-build/CMakeCache.txt');
+    const text = fs.existsSync(cache) ? fs.readFileSync(cache, 'utf8') :
+        fs.readFileSync(path.join(ROOT, 'cmake/BuildSettings.cmake'), 'utf8');
+    return (text.match(setting) || text.match(/MERROW_STORE_SALT "([^"]*)"/))[1];
+}
+
+// The desktop reads a record the browser signed, and the other way round, only if both sign
+// with the same MD5: each signature is checked with another implementation than the game's.
+webTest('the stored record is signed with the MD5 the desktop signs with', async (t) => {
+    const phone = await t.open({profile: 'signed'});
+    await phone.goto(t.url());
+    await tapPlay(phone);
+    await playGuide(phone);
+    const stored = await phone.evaluate(() => ({...localStorage}));
+    const record = Object.values(stored).map((v) => {
+        try {
+            return JSON.parse(v);
+        } catch {
+            return null;
+        }
+    }).find((r) => r && r.entries);
+    assert.ok(record, 'the game keeps its record in localStorage');
+    // The start's device key is the salt itself (services/InitScript).
+    const salt = storeSalt();
+    const mix = salt + salt;
+    const signed = Object.keys(record.entries).filter((k) => k.endsWith('_s'));
+    assert.ok(signed.length >= 2, `signed entries: ${signed.join(', ')}`);
+    for (const key of signed) {
+        const value = record.entries[key.slice(0, -2)];
+        const md5 = crypto.createHash('md5').update(mix + value + mix, 'utf8').digest('hex');
+        assert.equal(record.entries[key], md5, `${key} signs ${JSON.stringify(value)}`);
+    }
+});
