@@ -1,7 +1,7 @@
 // The game's sound on a phone. A phone's browser lets an audio context run only once the player
 // has activated the page, which a touch does when it ends (touchend, pointerup, click), not when
-// it starts; and iOS suspends the context while the page is in the background. Headless chromium
-// applies no such rule, so the page here gets one: its audio contexts start suspended and
+// it starts; and iOS suspends the context while the page is in the background. The browsers driven
+// here do not all apply that rule, so the page gets one: its audio contexts start suspended and
 // resume only inside the handler of an activating event.
 import assert from 'node:assert/strict';
 
