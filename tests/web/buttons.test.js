@@ -6,25 +6,21 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {noMoveLevels, playGuide, tapPlay} from './lib/flows.js';
-import {CLOCK, errorLines, webTest, webTestDefaults} from './lib/harness.js';
+import {CLOCK, errorLines, webTest} from './lib/harness.js';
 import {sleep} from './lib/phone.js';
 
-// Written against chromium's driver (its page, the DevTools protocol) before the tests ran in
-// other engines: chromium only until they use the engine-neutral phone.
-webTestDefaults({engines: ['chromium'], why: 'its tests still drive chromium\'s own page and protocol'});
-
 async function overlayText(phone, what) {
-    const handle = await phone.page.waitForFunction(() => {
+    const text = await phone.waitForFunction(() => {
         const box = document.getElementById('merrow-overlay');
         return box && box.style.display !== 'none' && box.textContent;
     }, {timeout: 5000}).catch(() => null);
-    assert.ok(handle, `${what} shows a box`);
-    return handle.jsonValue();
+    assert.ok(text, `${what} shows a box`);
+    return text;
 }
 
 async function closeOverlay(phone) {
-    await phone.page.keyboard.press('Enter');
-    await phone.page.waitForFunction(() =>
+    await phone.key('Enter');
+    await phone.waitForFunction(() =>
         document.getElementById('merrow-overlay').style.display === 'none', {timeout: 5000});
     await sleep(200);
 }
@@ -62,15 +58,9 @@ webTest('a page the build has no address for says so, in the player\'s language'
 
 webTest('the result: the fifth star, more games, and a share that says where it went',
     async (t) => {
-        const phone = await t.open();
         const downloads = path.join(t.dir, 'downloads');
         fs.mkdirSync(downloads, {recursive: true});
-        const browserSession = await phone.browser.target().createCDPSession();
-        await browserSession.send('Browser.setDownloadBehavior',
-            {behavior: 'allow', downloadPath: downloads});
-        const origin = t.url().replace(/\/\?.*$|\/$/, '');
-        await phone.browser.defaultBrowserContext().overridePermissions(origin,
-            ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+        const phone = await t.open({downloads, clipboard: true});
         await phone.goto(t.url(`clock=${CLOCK}&testhook=1`));
         await tapPlay(phone);
         const done = await playGuide(phone);
@@ -103,7 +93,7 @@ webTest('the result: the fifth star, more games, and a share that says where it 
             await sleep(100);
         }
         assert.ok(fs.existsSync(path.join(downloads, file[0])), 'the picture is in the downloads');
-        const copied = await phone.page.evaluate(() => navigator.clipboard.readText());
+        const copied = await phone.clipboardText();
         assert.ok(copied.length > 0, 'the text is on the clipboard');
         await t.shot(phone, 'share-said');
         assert.deepEqual(errorLines(phone), []);

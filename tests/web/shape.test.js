@@ -5,28 +5,23 @@
 import assert from 'node:assert/strict';
 
 import {tapPlay} from './lib/flows.js';
-import {CLOCK, errorLines, webTest, webTestDefaults} from './lib/harness.js';
+import {CLOCK, errorLines, webTest} from './lib/harness.js';
 import {PHONE, sleep} from './lib/phone.js';
 import {colourShare} from './lib/png.js';
-
-// Written against chromium's driver (its page, the DevTools protocol) before the tests ran in
-// other engines: chromium only until they use the engine-neutral phone.
-webTestDefaults({engines: ['chromium'], why: 'its tests still drive chromium\'s own page and protocol'});
 
 // The page's own colour (page.css), the menu's paper.
 const PAGE_COLOUR = 0xFBF6EA;
 
+// The viewport's size in CSS pixels decides, whatever the screen's density.
 const SHAPES = [
-    ['a phone held sideways', {width: 844, height: 390, isLandscape: true}, true],
-    ['a small phone held sideways', {width: 667, height: 375, isLandscape: true}, true],
-    ['a tablet held sideways', {width: 1180, height: 820, deviceScaleFactor: 2, isLandscape: true},
-        false],
-    // (A laptop's touch screen: another emulated input would reload the page.)
-    ['a desktop window', {width: 1280, height: 720, deviceScaleFactor: 1}, false],
+    ['a phone held sideways', {width: 844, height: 390}, true],
+    ['a small phone held sideways', {width: 667, height: 375}, true],
+    ['a tablet held sideways', {width: 1180, height: 820}, false],
+    ['a desktop window', {width: 1280, height: 720}, false],
 ];
 
 function sidewaysCard(phone) {
-    return phone.page.evaluate(() => {
+    return phone.evaluate(() => {
         const card = document.getElementById('merrow-sideways');
         return card && !card.hidden ? card.textContent : null;
     });
@@ -38,7 +33,7 @@ webTest('held sideways a phone asks to be turned and the game waits; tablets and
         await phone.goto(t.url(`clock=${CLOCK}&lang=fr_FR`));
         await tapPlay(phone);
         for (const [name, shape, asks] of SHAPES) {
-            await phone.page.setViewport({...PHONE, ...shape});
+            await phone.resize(shape.width, shape.height);
             await sleep(400);
             const card = await sidewaysCard(phone);
             const before = await phone.dump();
@@ -54,7 +49,7 @@ webTest('held sideways a phone asks to be turned and the game waits; tablets and
                 assert.ok(after.frame > before.frame, `${name}: the game goes on`);
             }
             // Upright again, the same game goes on.
-            await phone.page.setViewport(PHONE);
+            await phone.resize(PHONE.width, PHONE.height);
             await sleep(400);
             assert.equal(await sidewaysCard(phone), null, `${name}, then upright: the card is gone`);
             const upright = await phone.waitFor(`${name}, then upright: the game runs`, (d) =>
@@ -66,13 +61,13 @@ webTest('held sideways a phone asks to be turned and the game waits; tablets and
 
 webTest('a phone opened sideways starts behind the card and plays once upright', async (t) => {
     const phone = await t.open();
-    await phone.page.setViewport({...PHONE, width: 844, height: 390, isLandscape: true});
+    await phone.resize(844, 390);
     await phone.goto(t.url(`clock=${CLOCK}`));
     assert.equal(await sidewaysCard(phone), 'Turn your phone upright to play.');
     const first = await phone.dump();
     await sleep(500);
     assert.equal((await phone.dump()).frame, first.frame, 'the game waits');
-    await phone.page.setViewport(PHONE);
+    await phone.resize(PHONE.width, PHONE.height);
     await tapPlay(phone);
     assert.deepEqual(errorLines(phone), []);
 });
@@ -83,7 +78,7 @@ webTest('with a notch and a home indicator the canvas keeps inside the safe area
     await phone.cdp.send('Emulation.setSafeAreaInsetsOverride', {insets});
     await phone.goto(t.url(`clock=${CLOCK}`));
     await phone.waitPanel('MenuPanel');
-    const box = await phone.page.evaluate(() => {
+    const box = await phone.evaluate(() => {
         const r = document.getElementById('canvas').getBoundingClientRect();
         return {top: r.top, bottom: r.bottom, left: r.left, right: r.right};
     });
@@ -102,4 +97,4 @@ webTest('with a notch and a home indicator the canvas keeps inside the safe area
     await sleep(600);
     await t.shot(phone, 'safe-area-game');
     assert.deepEqual(errorLines(phone), []);
-});
+}, {engines: ['chromium'], why: 'only chromium emulates a notch\'s safe area (DevTools protocol)'});

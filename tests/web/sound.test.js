@@ -1,17 +1,13 @@
 // The game's sound on a phone. A phone's browser lets an audio context run only once the player
 // has activated the page, which a touch does when it ends (touchend, pointerup, click), not when
-// it starts; and iOS suspends the context while the page is in the background. Headless chromium
-// applies no such rule, so the page here gets one: its audio contexts start suspended and
+// it starts; and iOS suspends the context while the page is in the background. The browsers driven
+// here do not all apply that rule, so the page gets one: its audio contexts start suspended and
 // resume only inside the handler of an activating event.
 import assert from 'node:assert/strict';
 
 import {tapPlay} from './lib/flows.js';
-import {CLOCK, errorLines, webTest, webTestDefaults} from './lib/harness.js';
+import {CLOCK, errorLines, webTest} from './lib/harness.js';
 import {sleep} from './lib/phone.js';
-
-// Written against chromium's driver (its page, the DevTools protocol) before the tests ran in
-// other engines: chromium only until they use the engine-neutral phone.
-webTestDefaults({engines: ['chromium'], why: 'its tests still drive chromium\'s own page and protocol'});
 
 function activationRule() {
     const Real = window.AudioContext;
@@ -46,21 +42,20 @@ function activationRule() {
 }
 
 async function audioStates(phone) {
-    return phone.page.evaluate(() => window.merrowTestAudio.states());
+    return phone.evaluate(() => window.merrowTestAudio.states());
 }
 
 async function waitRunning(phone, what) {
-    await phone.page.waitForFunction(() => window.merrowTestAudio.states()[0] === 'running',
+    await phone.waitForFunction(() => window.merrowTestAudio.states()[0] === 'running',
         {timeout: 3000, polling: 50}).catch(() => {});
     assert.deepEqual(await audioStates(phone), ['running'], what);
 }
 
 webTest('sound starts at the first tap, and again after the background, under the phone\'s rule',
     async (t) => {
-        const phone = await t.open();
-        await phone.page.evaluateOnNewDocument(activationRule);
+        const phone = await t.open({beforeLoad: activationRule});
         await phone.goto(t.url());
-        await phone.page.waitForFunction(() => window.merrowTestAudio.states().length > 0,
+        await phone.waitForFunction(() => window.merrowTestAudio.states().length > 0,
             {timeout: 10000});
         await sleep(300);
         assert.deepEqual(await audioStates(phone), ['suspended'],
@@ -73,7 +68,7 @@ webTest('sound starts at the first tap, and again after the background, under th
 
         // Back from the background the context is suspended; the next tap wakes it.
         await phone.hide();
-        await phone.page.evaluate(() => window.merrowTestAudio.suspend());
+        await phone.evaluate(() => window.merrowTestAudio.suspend());
         await phone.show();
         await sleep(300);
         await phone.tap(w / 2, h * 0.06);
@@ -89,8 +84,7 @@ webTest('sound starts at the first tap, and again after the background, under th
 // after the first frame, and plays them through WebAudio once a touch has let the page start its
 // audio.
 webTest('the clips are made in the page and a tap\'s sound plays through WebAudio', async (t) => {
-    const phone = await t.open();
-    await phone.page.evaluateOnNewDocument(() => {
+    const phone = await t.open({beforeLoad: () => {
         window.merrowMade = [];
         window.merrowHeard = [];
         const PageBuffer = window.AudioBuffer;
@@ -101,25 +95,39 @@ webTest('the clips are made in the page and a tap\'s sound plays through WebAudi
         window.AudioBuffer.prototype = PageBuffer.prototype;
         const start = AudioBufferSourceNode.prototype.start;
         AudioBufferSourceNode.prototype.start = function (...args) {
-            window.merrowHeard.push({seconds: this.buffer.duration, state: this.context.state});
+            this.merrowHeard = {seconds: this.buffer.duration, state: this.context.state};
+            window.merrowHeard.push(this.merrowHeard);
+            window.merrowHeardContext = this.context;
             return start.apply(this, args);
         };
-    });
+        const stop = AudioBufferSourceNode.prototype.stop;
+        AudioBufferSourceNode.prototype.stop = function (...args) {
+            if (this.merrowHeard) {
+                this.merrowHeard.stopped = true;
+            }
+            return stop.apply(this, args);
+        };
+    }});
     await phone.goto(t.url(`clock=${CLOCK}`));
-    const made = await phone.page.waitForFunction(() => window.merrowMade.length >= 21 &&
-        window.merrowMade, {timeout: 15000, polling: 100}).then((h) => h.jsonValue());
+    const made = await phone.waitForFunction(() => window.merrowMade.length >= 21 &&
+        window.merrowMade, {timeout: 15000, polling: 100});
     const rounded = made.map((s) => Math.round(s * 1000) / 1000);
     // The table's clips: the button's pop, the others, and a chain note for each of 14 steps.
     assert.equal(rounded.length, 21, `clips made: ${rounded}`);
     assert.ok(rounded.includes(0.08), 'the button\'s clip');
     assert.equal(rounded.filter((s) => s === 0.3).length, 14, 'the chain notes');
-    assert.deepEqual(await phone.page.evaluate(() => window.merrowHeard), [],
+    assert.deepEqual(await phone.evaluate(() => window.merrowHeard), [],
         'nothing plays before a touch');
 
     // Play's button sounds its pop (the game's record of it is read by the dumps tapPlay polls).
+    // A context that was still starting at the tap (Gecko's takes most of a second) plays it
+    // once it runs, unless the page stopped it.
     await tapPlay(phone);
-    const heard = await phone.page.evaluate(() => window.merrowHeard);
-    assert.ok(heard.some((h) => Math.abs(h.seconds - 0.08) < 0.002 && h.state === 'running'),
-        `WebAudio played it: ${JSON.stringify(heard)}`);
+    const running = await phone.waitForFunction(() => window.merrowHeardContext &&
+        window.merrowHeardContext.state === 'running', {timeout: 3000}).catch(() => false);
+    const heard = await phone.evaluate(() => window.merrowHeard);
+    assert.ok(running, `the context runs: ${JSON.stringify(heard)}`);
+    assert.ok(heard.some((h) => Math.abs(h.seconds - 0.08) < 0.002 && !h.stopped &&
+        ['running', 'suspended'].includes(h.state)), `WebAudio played it: ${JSON.stringify(heard)}`);
     assert.deepEqual(errorLines(phone), []);
 });

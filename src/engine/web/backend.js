@@ -547,7 +547,8 @@ mergeInto(LibraryManager.library, {
   // Sound: the clips' samples kept as audio buffers, played through one audio context that is
   // made and resumed at the page's first touch, click or key (a browser starts sound only
   // from a user's gesture) and resumed again when the page is shown after being hidden.
-  $merrowAudio: {context: null, buffers: []},
+  // `asked`: when a gesture last asked the context to run; `startingMs`: how long it may take.
+  $merrowAudio: {context: null, buffers: [], asked: null, startingMs: 1500},
 
   merrow_audio_open__deps: ['$merrowAudio'],
   merrow_audio_open: function () {
@@ -558,10 +559,13 @@ mergeInto(LibraryManager.library, {
       return;
     }
     // Made now, it runs once a gesture lets it (page.js and sound.js resume it then).
-    var unlock = function () {
+    var unlock = function (gesture) {
       try {
         if (!a.context) a.context = Module['merrowAudioContext'] = new Context();
-        if (a.context.state !== 'running') a.context.resume().catch(function () {});
+        if (a.context.state !== 'running') {
+          if (gesture) a.asked = performance.now();
+          a.context.resume().catch(function () {});
+        }
       } catch (e) {
         console.warn('merrow: the sound cannot start (' + e + '); the game plays without sound');
       }
@@ -592,7 +596,12 @@ mergeInto(LibraryManager.library, {
     var a = merrowAudio;
     var ctx = a.context;
     var buffer = a.buffers[handle];
-    if (!ctx || ctx.state !== 'running' || !buffer) return;
+    if (!ctx || !buffer) return;
+    // A context asked to run at a gesture starts a moment later (in Gecko most of a second):
+    // the sound of the tap that started it is played into it then, not lost.
+    var starting = ctx.state === 'suspended' && a.asked !== null &&
+      performance.now() - a.asked < a.startingMs;
+    if (ctx.state !== 'running' && !starting) return;
     if (buffer.samples) {
       var made = ctx.createBuffer(1, buffer.samples.length, buffer.rate);
       made.getChannelData(0).set(buffer.samples);
@@ -602,5 +611,11 @@ mergeInto(LibraryManager.library, {
     source.buffer = buffer;
     source.connect(ctx.destination);
     source.start();
+    // Refused after all, it stays silent rather than sounding at some later tap's start.
+    if (starting) {
+      setTimeout(function () {
+        if (ctx.state !== 'running') source.stop();
+      }, a.startingMs);
+    }
   },
 });

@@ -194,6 +194,15 @@ export async function open(profileDir, options = {}) {
         args.push('--disable-webgl', '--disable-webgl2');
     }
     const browser = await launch(profileDir, args);
+    if (options.downloads) {
+        const session = await browser.target().createCDPSession();
+        await session.send('Browser.setDownloadBehavior',
+            {behavior: 'allow', downloadPath: options.downloads});
+    }
+    if (options.clipboard) {
+        await browser.defaultBrowserContext().overridePermissions(new URL(options.server.url).origin,
+            ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    }
     const phone = new ChromiumPhone(browser, options);
     const pages = await browser.pages();
     await phone.useTab(pages.length ? pages[0] : await browser.newPage());

@@ -25,6 +25,18 @@ export async function open(profileDir, options = {}) {
     if (options.webgl === false) {
         prefs['webgl.disabled'] = true;
     }
+    if (options.downloads) {
+        Object.assign(prefs, {
+            'browser.download.folderList': 2,
+            'browser.download.dir': options.downloads,
+            'browser.download.useDownloadDir': true,
+            'browser.download.always_ask_before_handling_new_types': false,
+        });
+    }
+    if (options.clipboard) {
+        // The clipboard read without the paste menu Firefox shows a page that reads it.
+        prefs['dom.events.testing.asyncClipboard'] = true;
+    }
     const browser = await puppeteer.launch({
         browser: 'firefox',
         executablePath: firefoxPath(),

@@ -195,6 +195,11 @@ export class Phone {
         await this.uncover();
     }
 
+    // The text on the clipboard, on a phone opened with `clipboard: true`.
+    async clipboardText() {
+        return this.evaluate(() => navigator.clipboard.readText());
+    }
+
     // The screen as PNG bytes (device pixels) and decoded.
     async capture(file) {
         const png = await this.screenshot();
@@ -209,7 +214,9 @@ export class Phone {
 // A phone of the engine under test on its own profile folder (the caller removes it after the
 // phone closed). `webgl: false` switches WebGL off as the engine's own setting does; `args` are
 // extra chromium switches; `beforeLoad` runs in every document before its own scripts; `server`
-// is the test server, which serves what a driver without those hooks needs.
+// is the test server, which serves what a driver without those hooks needs. `downloads` is the
+// folder the browser saves downloads to without asking; `clipboard: true` lets the page read the
+// clipboard and write it without a tap just before (as the tests read it).
 export async function openPhone(engine, profileDir, options = {}) {
     const impl = await import(`./${engine}.js`);
     return impl.open(profileDir, options);

@@ -4,7 +4,9 @@
 // are the mouse here, and no console events or scripts run before the page's own: the test
 // server adds both to the page it serves (server.js).
 import {spawn} from 'node:child_process';
+import fs from 'node:fs';
 import net from 'node:net';
+import path from 'node:path';
 
 import {Builder, Capabilities, Key, Origin} from 'selenium-webdriver';
 
@@ -22,11 +24,11 @@ async function freePort() {
     return port;
 }
 
-async function startDriver() {
+async function startDriver(env = {}) {
     const port = await freePort();
     const proc = spawn('WebKitWebDriver', [`--port=${port}`], {
         stdio: ['ignore', 'ignore', 'pipe'],
-        env: {...process.env, GDK_SCALE: String(PHONE.deviceScaleFactor)},
+        env: {...process.env, GDK_SCALE: String(PHONE.deviceScaleFactor), ...env},
     });
     let log = '';
     proc.stderr.on('data', (d) => {
@@ -50,7 +52,7 @@ async function startDriver() {
     }
 }
 
-const KEYS = {Escape: Key.ESCAPE};
+const KEYS = {Escape: Key.ESCAPE, Enter: Key.ENTER};
 
 // WebKitGTK names its WebGL renderer "Apple GPU" although it draws on the CPU here, so the game
 // would draw every device pixel at a few frames a second. Named as the software renderer it is,
@@ -239,10 +241,22 @@ export async function open(profileDir, options = {}) {
         const args = JSON.stringify(options.beforeLoadArgs || []);
         server.inject.push(`(${options.beforeLoad}).apply(null, ${args});`);
     }
-    const {proc, url} = await startDriver();
+    // The browser saves a download to the user's download folder, which the XDG user
+    // directories of its configuration name.
+    const env = {};
+    if (options.downloads) {
+        env.XDG_CONFIG_HOME = path.join(profileDir, 'config');
+        fs.mkdirSync(env.XDG_CONFIG_HOME, {recursive: true});
+        fs.writeFileSync(path.join(env.XDG_CONFIG_HOME, 'user-dirs.dirs'),
+            `XDG_DOWNLOAD_DIR="${options.downloads}"\n`);
+    }
+    const {proc, url} = await startDriver(env);
     const args = ['--automation', '--full-screen'];
     if (options.webgl === false) {
         args.push('--enable-webgl=false');
+    }
+    if (options.clipboard) {
+        args.push('--javascript-can-access-clipboard=true');
     }
     const caps = new Capabilities({
         browserName: 'MiniBrowser',
