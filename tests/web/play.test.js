@@ -48,8 +48,7 @@ webTest('a reload resumes the saved game with its board and score', async (t) =>
     const resumed = await phone.waitFor('the saved board', (d) => settled(d));
     assert.deepEqual(kept(resumed), kept(before));
     assert.equal(after.guideStep, 4, 'the guide stays done');
-}, {engines: ['chromium', 'firefox'],
-    why: 'after a reload the page keeps loading itself again, an open fault'});
+});
 
 webTest('the page hidden saves the game, and shown again the game goes on', async (t) => {
     const {phone} = await afterGuide(t, {profile: 'hidden'});
