@@ -1,6 +1,6 @@
 // One tab plays at a time: the game's record lives in one storage item that each tab rewrites
 // whole, so a second tab playing beside the first would write back what the first had changed.
-// The tab that holds the lock (Web Locks, for the page's life) plays; another tab, or the
+// The tab that holds the lock (Web Locks, until the page is left) plays; another tab, or the
 // installed app beside a tab, waits behind a card that says so, with a button to play there.
 // That button asks the playing tab to give the game up: it saves, stops and lets the lock go,
 // and only then does the asking tab start, reading what the other one wrote (a tab that had
@@ -120,6 +120,33 @@ window.merrowTabs = (function () {
         });
     }
 
+    // A page that leaves lets the lock go as it goes: WebKit loads a page again and again while
+    // the page it replaces (a reload) still holds the lock. The game is saved first, inside the
+    // event, so that a tab that takes the lock next reads what this one held.
+    function leave() {
+        if (state !== 'owner' || !release) return;
+        var m = window.Module;
+        if (m && m.merrowAway && m.merrowAwayFrom) {
+            m.merrowAwayFrom.hidden = true;
+            m.merrowAway();
+        }
+        release();
+        release = null;
+    }
+
+    // Back from the back-forward cache: the lock is taken again, unless another tab took the
+    // game meanwhile, whose record is newer than what this page holds.
+    function comeBack() {
+        if (state !== 'owner' || release) return;
+        navigator.locks.request(LOCK, {ifAvailable: true}, function (lock) {
+            if (!lock) {
+                stop(false);
+                return null;
+            }
+            return new Promise(function (resolve) { release = resolve; });
+        }).catch(function () {});
+    }
+
     function readBeat() {
         try {
             return JSON.parse(localStorage.getItem(BEAT) || 'null');
@@ -194,6 +221,10 @@ window.merrowTabs = (function () {
             listen();
             if (locks) {
                 request(true);
+                window.addEventListener('pagehide', leave);
+                window.addEventListener('pageshow', function (e) {
+                    if (e.persisted) comeBack();
+                });
             } else {
                 console.log('merrow: this browser has no Web Locks; a heartbeat in storage ' +
                     'keeps the game to one tab');

@@ -309,8 +309,7 @@ webTest('a damaged or wrongly signed stored record starts the game with defaults
             !/A ServiceWorker intercepted the request/.test(l));
         assert.deepEqual(thrown, [], `${name}: nothing thrown`);
     }
-}, {engines: ['chromium', 'firefox'],
-    why: 'its driver loses the page while it goes between the game and another page of the site, as the page reloads itself there, an open fault'});
+});
 
 // The salt the build signed with: the web build's own setting, else the default.
 function storeSalt() {

@@ -61,8 +61,7 @@ webTest('the manifest and the worker describe an installable build', async (t) =
     const caches = await controlledCaches(phone);
     assert.deepEqual(Object.keys(caches), [stamped.name]);
     assert.deepEqual(caches[stamped.name], stamped.files);
-}, {touch: false, engines: ['chromium', 'firefox'],
-    why: 'navigator.serviceWorker.ready does not settle there since the worker\'s last change, an open fault'});
+}, {touch: false});
 
 webTest('offline, a reload still starts the game', async (t) => {
     const phone = await t.open();
@@ -84,8 +83,7 @@ webTest('offline, a reload still starts the game', async (t) => {
     } finally {
         t.server.offline = false;
     }
-}, {engines: ['chromium', 'firefox'],
-    why: 'after a reload the page keeps loading itself again, an open fault'});
+});
 
 webTest('a new build replaces the old one on the next visit', async (t) => {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'merrow-build-'));
@@ -116,5 +114,4 @@ webTest('a new build replaces the old one on the next visit', async (t) => {
         await server.close();
         fs.rmSync(dir, {recursive: true, force: true});
     }
-}, {engines: ['chromium', 'firefox'],
-    why: 'MiniBrowser goes on running the old build\'s merrow.js after the new worker took over, an open fault'});
+});

@@ -48,8 +48,7 @@ webTest('a reload resumes the saved game with its board and score', async (t) =>
     const resumed = await phone.waitFor('the saved board', (d) => settled(d));
     assert.deepEqual(kept(resumed), kept(before));
     assert.equal(after.guideStep, 4, 'the guide stays done');
-}, {engines: ['chromium', 'firefox'],
-    why: 'after a reload the page keeps loading itself again, an open fault'});
+});
 
 webTest('the page hidden saves the game, and shown again the game goes on', async (t) => {
     const {phone} = await afterGuide(t, {profile: 'hidden'});
@@ -120,15 +119,14 @@ webTest('a page frozen in the background keeps its game, and resumed it goes on'
 }, {engines: ['chromium'], why: 'only chromium freezes a page on request (DevTools protocol)'});
 
 // The browser's back button (a step back in its history) and the Escape key are the back key.
-// WebKit's back button skips history entries a page made without a user's gesture, as the
-// page's own is made at its start.
+// WebKit's back button skips history entries a page made without a user's gesture: the page's
+// own must have been made at a tap.
 const BACK_KEYS = [
-    ['the back button', (phone) => phone.back(),
-        {engines: ['chromium', 'firefox'], why: 'it skips the page\'s history entry made at the start'}],
-    ['Escape', (phone) => phone.key('Escape'), {}],
+    ['the back button', (phone) => phone.back()],
+    ['Escape', (phone) => phone.key('Escape')],
 ];
 
-for (const [name, press, options] of BACK_KEYS) {
+for (const [name, press] of BACK_KEYS) {
     webTest(`${name} opens the pause screen during a game, twice`, async (t) => {
         const {phone} = await afterGuide(t);
         const url = await phone.url();
@@ -147,7 +145,7 @@ for (const [name, press, options] of BACK_KEYS) {
         }
         // The page is still the game: the back key did not leave it.
         assert.ok((await phone.dump()).panels.includes('GamePanel'));
-    }, options);
+    });
 }
 
 webTest('a board without a move offers the revive, and "No, thanks" shows the result', async (t) => {

@@ -167,14 +167,34 @@ mergeInto(LibraryManager.library, {
     // entry it is on. On the menu back leaves the page, as a web player expects: the game says
     // so, and the page steps back past its own entry instead of making it again. A page
     // overlay that is open takes the back itself and closes.
+    // WebKit's back button skips an entry made without a user's gesture for good, even after
+    // later taps: the entry is made at the player's first tap or key instead of at the start,
+    // and one made again without a gesture (a back press long after the last tap) is made anew
+    // at the next one, over a base entry of its own.
     var ours = function () { return history.state && history.state.merrow === 1; };
+    var active = function () {
+      return !navigator.userActivation || navigator.userActivation.isActive;
+    };
+    var weak = false;
     var push = function () {
-      if (!ours()) history.pushState({ merrow: 1 }, '');
+      if (ours()) return;
+      history.pushState({ merrow: 1 }, '');
+      weak = !active();
+    };
+    var gesture = function () {
+      if (!active()) return;
+      if (!ours()) {
+        push();
+      } else if (weak) {
+        history.replaceState({ merrowBase: 1 }, '');
+        history.pushState({ merrow: 1 }, '');
+        weak = false;
+      }
     };
     try {
       if (!ours()) {
         history.replaceState({ merrowBase: 1 }, '');
-        push();
+        if (active()) push();
       }
       window.addEventListener('popstate', function () {
         if (ours()) return;
@@ -184,9 +204,9 @@ mergeInto(LibraryManager.library, {
         }
         push();
       });
-      // An entry made without a gesture may be skipped by the back button; one made at a tap
-      // is kept.
-      canvas.addEventListener('pointerdown', push);
+      ['pointerdown', 'pointerup', 'touchend', 'click', 'keydown'].forEach(function (type) {
+        window.addEventListener(type, gesture, true);
+      });
     } catch (e) {
       console.log('merrow: the back button is not available here (' + e + ')');
     }

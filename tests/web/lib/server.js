@@ -8,8 +8,9 @@
 // It also stands in for what a browser's driver may lack: `offline` drops every connection (the
 // network gone), `lost` names files whose connections drop (a file that does not arrive); with
 // `record` the page it serves reports its console to the `console` listeners, and `inject`
-// holds scripts that run in the page before its own. /__aside.html is an empty page of the
-// same origin.
+// holds scripts that run in the page before its own (the worker's stamped hash of the page
+// follows them). /__aside.html is an empty page of the same origin.
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -44,6 +45,11 @@ const RECORDER = `(function () {
         send('[pageerror] ' + ((e.reason && e.reason.message) || String(e.reason)));
     });
 })();`;
+
+function withScripts(file, scripts) {
+    return fs.readFileSync(file, 'utf8').replace('<head>',
+        '<head>' + scripts.map((s) => `<script>${s}</script>`).join(''));
+}
 
 const ASIDE_PAGE = '<!doctype html><meta charset="utf-8"><title>aside</title>';
 
@@ -111,9 +117,17 @@ export async function serve(dir) {
             const type = TYPES[path.extname(file)] || 'application/octet-stream';
             const scripts = [...(state.record ? [RECORDER] : []), ...state.inject];
             if (pathname === '/index.html' && scripts.length) {
-                const page = fs.readFileSync(file, 'utf8').replace('<head>',
-                    '<head>' + scripts.map((s) => `<script>${s}</script>`).join(''));
-                send(res, 200, type, req.method === 'HEAD' ? '' : page);
+                send(res, 200, type, req.method === 'HEAD' ? '' : withScripts(file, scripts));
+                return;
+            }
+            // The worker checks each file against the hash the build stamped: the page served
+            // with scripts added is checked against its own, as the build would have stamped it.
+            if (pathname === '/sw.js' && scripts.length) {
+                const page = crypto.createHash('sha256')
+                    .update(withScripts(path.join(root, 'index.html'), scripts)).digest('base64');
+                const worker = fs.readFileSync(file, 'utf8').replace(
+                    /("index\.html": ")sha256-[^"]*"/, `$1sha256-${page}"`);
+                send(res, 200, type, req.method === 'HEAD' ? '' : worker);
                 return;
             }
             const accepted = String(req.headers['accept-encoding'] || '');
