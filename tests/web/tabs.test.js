@@ -7,10 +7,6 @@ import {finishGame, mergeOnce, playGuide, tapPlay} from './lib/flows.js';
 import {CLOCK, errorLines, webTest} from './lib/harness.js';
 import {ASIDE, sleep} from './lib/phone.js';
 
-// Each test has a tab that played take the game again, which loads its page again.
-const RELOADS = {engines: ['chromium', 'firefox'],
-    why: 'after a reload the page keeps loading itself again, an open fault'};
-
 // Another tab of the same browser, as a player opens one.
 function otherTab(phone) {
     return phone.newTab();
@@ -114,7 +110,7 @@ webTest('a second tab waits; playing there keeps the best, the rating asked and 
         assert.ok(bWaited, 'the first tab stopped when the second took the game');
         assert.deepEqual(errorLines(a), []);
         assert.deepEqual(errorLines(b), []);
-    }, {timeout: 300000, ...RELOADS});
+    }, {timeout: 300000});
 
 // Without Web Locks the page guards the same way with a heartbeat in storage.
 const GUARDS = [
@@ -159,7 +155,7 @@ webTest('the game moves between tabs and back, with Web Locks and without', asyn
         assert.deepEqual(errorLines(second), []);
         await first.close();
     }
-}, {timeout: 300000, ...RELOADS});
+}, {timeout: 300000});
 
 webTest('a tab that finds its store written by another stands down and writes nothing over it',
     async (t) => {
@@ -189,4 +185,4 @@ webTest('a tab that finds its store written by another stands down and writes no
         const d = await tapPlay(a);
         assert.equal(d.guideStep, 4);
         assert.deepEqual(errorLines(a), []);
-    }, RELOADS);
+    });
