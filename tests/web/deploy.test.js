@@ -8,12 +8,8 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {tapPlay} from './lib/flows.js';
-import {ROOT, WEB_DIR, webTest, webTestDefaults} from './lib/harness.js';
+import {ROOT, WEB_DIR, webTest} from './lib/harness.js';
 import {serve} from './lib/server.js';
-
-// Written against chromium's driver (its page, the DevTools protocol) before the tests ran in
-// other engines: chromium only until they use the engine-neutral phone.
-webTestDefaults({engines: ['chromium'], why: 'its tests still drive chromium\'s own page and protocol'});
 
 // A copy of the build on a server of its own, which the test may change as a deploy would.
 async function site(t, fn) {
@@ -29,19 +25,19 @@ async function site(t, fn) {
 }
 
 async function controlled(phone) {
-    await phone.page.evaluate(() => navigator.serviceWorker.ready);
-    await phone.page.waitForFunction(() => navigator.serviceWorker.controller !== null,
+    await phone.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await phone.waitForFunction(() => navigator.serviceWorker.controller !== null,
         {timeout: 10000});
 }
 
-const cacheNames = (phone) => phone.page.evaluate(() => caches.keys());
+const cacheNames = (phone) => phone.evaluate(() => caches.keys());
 const stampedName = (dir) =>
     fs.readFileSync(path.join(dir, 'sw.js'), 'utf8').match(/^const CACHE_NAME = '([^']+)';$/m)[1];
 
 // Asks the browser to look for a new worker and waits until that one is in charge or was
 // thrown away; gives its end state, or 'none' when the worker file had not changed.
 function updateWorker(phone) {
-    return phone.page.evaluate(async () => {
+    return phone.evaluate(async () => {
         const reg = await navigator.serviceWorker.getRegistration();
         await reg.update().catch(() => {});
         const w = reg.installing || reg.waiting;
@@ -58,7 +54,7 @@ function updateWorker(phone) {
 
 webTest('a build cut off on its way to the server does not replace the one that works', async (t) => {
     await site(t, async (dir, server) => {
-        const phone = await t.open();
+        const phone = await t.open({server});
         await phone.goto(server.url);
         await controlled(phone);
         const old = stampedName(dir);
@@ -71,7 +67,7 @@ webTest('a build cut off on its way to the server does not replace the one that 
         assert.equal(await updateWorker(phone), 'redundant', 'the new worker does not install');
         assert.deepEqual(await cacheNames(phone), [old], 'the old build stays kept');
         await phone.reload();
-        assert.equal(await phone.page.evaluate(() => window.merrowBuildMark), undefined);
+        assert.equal(await phone.evaluate(() => window.merrowBuildMark), undefined);
         await tapPlay(phone);
 
         // The upload completes: the next look for a new worker installs the new build whole.
@@ -79,14 +75,14 @@ webTest('a build cut off on its way to the server does not replace the one that 
         assert.equal(await updateWorker(phone), 'activated');
         assert.deepEqual(await cacheNames(phone), [stampedName(dir)]);
         await phone.reload();
-        assert.equal(await phone.page.evaluate(() => window.merrowBuildMark), 2);
+        assert.equal(await phone.evaluate(() => window.merrowBuildMark), 2);
         await tapPlay(phone);
     });
 });
 
 // What a worker of an earlier build could have kept: the first half of merrow.wasm.
 async function keepCutWasm(phone) {
-    await phone.page.evaluate(async () => {
+    await phone.evaluate(async () => {
         const [name] = await caches.keys();
         const cache = await caches.open(name);
         const whole = await (await cache.match('merrow.wasm')).arrayBuffer();
@@ -95,26 +91,31 @@ async function keepCutWasm(phone) {
     });
 }
 
+// Each load of the page counted in the tab's session storage, which a reload keeps.
+const LOADS = 'merrow.test.loads';
+function countLoads(key) {
+    sessionStorage.setItem(key, String(Number(sessionStorage.getItem(key) || 0) + 1));
+}
+const resetLoads = (phone) => phone.evaluate((key) => sessionStorage.setItem(key, '0'), LOADS);
+const loads = (phone) => phone.evaluate((key) => Number(sessionStorage.getItem(key)), LOADS);
+
 webTest('a page whose kept files do not start loads them again from the network, once', async (t) => {
     await site(t, async (dir, server) => {
-        const phone = await t.open();
-        let loads = 0;
-        phone.page.on('load', () => loads++);
+        const phone = await t.open({server, beforeLoad: countLoads, beforeLoadArgs: [LOADS]});
         await phone.goto(server.url);
         await controlled(phone);
 
         // The server's files are whole: one reload from the network, and the game starts.
         await keepCutWasm(phone);
         const served = server.served.length;
-        loads = 0;
-        await phone.page.reload({waitUntil: 'load'});
-        await phone.waitReady();
-        assert.equal(loads, 2, 'one reload made by the page');
+        await resetLoads(phone);
+        await phone.reload();
+        assert.equal(await loads(phone), 2, 'one reload made by the page');
         assert.ok(server.served.slice(served).includes('/merrow.wasm'), 'the wasm came from the network');
         await tapPlay(phone);
         // A worker installs again and keeps the files whole.
         await controlled(phone);
-        const again = await phone.page.evaluate(async () => {
+        const again = await phone.evaluate(async () => {
             const [name] = await caches.keys();
             const hit = await (await caches.open(name)).match('merrow.wasm');
             return hit ? (await hit.arrayBuffer()).byteLength : 0;
@@ -125,12 +126,12 @@ webTest('a page whose kept files do not start loads them again from the network,
         await keepCutWasm(phone);
         const wasm = fs.readFileSync(path.join(dir, 'merrow.wasm'));
         fs.writeFileSync(path.join(dir, 'merrow.wasm'), wasm.subarray(0, wasm.length >> 1));
-        loads = 0;
-        await phone.page.reload({waitUntil: 'load'});
-        await phone.page.waitForFunction(() => !document.getElementById('message').hidden,
+        await resetLoads(phone);
+        await phone.reloadPage();
+        await phone.waitForFunction(() => !document.getElementById('message').hidden,
             {timeout: 20000});
         await new Promise((r) => setTimeout(r, 1000));
-        assert.equal(loads, 2, 'no more than one reload');
+        assert.equal(await loads(phone), 2, 'no more than one reload');
     });
 });
 
@@ -157,19 +158,23 @@ webTest('the worker answers only the game\'s own page and leaves the site\'s oth
             fs.mkdirSync(path.dirname(path.join(dir, file)), {recursive: true});
             fs.writeFileSync(path.join(dir, file), `<!doctype html><title>${text}</title><p>${text}</p>`);
         }
-        const phone = await t.open();
+        const phone = await t.open({server});
         await phone.goto(server.url);
         await controlled(phone);
         const wrong = [];
         for (const [address, expected] of ADDRESSES) {
-            const response = await phone.page.goto(server.url + address, {waitUntil: 'load'});
-            const got = await phone.page.evaluate(() =>
+            const missing = server.missing.length;
+            await phone.navigate(server.url + address);
+            const got = await phone.evaluate(() =>
                 (document.getElementById('canvas') ? 'game' : document.body.textContent.trim()));
-            const answer = expected === 404 ? response.status() : got;
+            // The browser shows a page of its own for the server's 404.
+            const notFound = got !== 'game' &&
+                server.missing.slice(missing).includes(new URL(server.url + address).pathname);
+            const answer = expected === 404 && notFound ? 404 : got;
             if (answer !== expected) {
                 wrong.push(`/${address}: ${answer} for ${expected}`);
             }
         }
         assert.deepEqual(wrong, []);
     });
-});
+}, {touch: false});

@@ -3,17 +3,13 @@
 import assert from 'node:assert/strict';
 
 import {tapPlay} from './lib/flows.js';
-import {webTest, webTestDefaults} from './lib/harness.js';
+import {webTest} from './lib/harness.js';
 import {PHONE} from './lib/phone.js';
-
-// Written against chromium's driver (its page, the DevTools protocol) before the tests ran in
-// other engines: chromium only until they use the engine-neutral phone.
-webTestDefaults({engines: ['chromium'], why: 'its tests still drive chromium\'s own page and protocol'});
 
 webTest('a player\'s page has no script hook; a page opened for tests has one', async (t) => {
     const phone = await t.open();
     await phone.goto(t.url());
-    const player = await phone.page.evaluate(() => ({
+    const player = await phone.evaluate(() => ({
         dump: typeof window.merrow.dump,
         run: typeof window.merrow.run,
         // The game's own export, called past the page's hook, refuses too.
@@ -45,20 +41,27 @@ const SIZES = [
     ['300x500', 300, 500],
 ];
 
+// The phone's screen, where the driver opens a window on a desktop's screen (firefox, WebKitGTK)
+// rather than emulating a phone's.
+function phoneScreen(width, height) {
+    Object.defineProperty(Screen.prototype, 'width', {get: () => width, configurable: true});
+    Object.defineProperty(Screen.prototype, 'height', {get: () => height, configurable: true});
+}
+
 webTest('a size larger than the screen is bound to it, and its drawable to the budget', async (t) => {
-    const phone = await t.open();
+    const phone = await t.open({beforeLoad: phoneScreen, beforeLoadArgs: [PHONE.width, PHONE.height]});
     for (const [size, width, height] of SIZES) {
         await phone.goto(t.url(`size=${size}`));
-        const c = await phone.page.evaluate(() => {
+        const c = await phone.evaluate(() => {
             const canvas = document.getElementById('canvas');
             return {cssW: canvas.clientWidth, cssH: canvas.clientHeight,
                 pixels: canvas.width * canvas.height, screen: [screen.width, screen.height]};
         });
         assert.deepEqual([c.cssW, c.cssH], [width, height], `size=${size} on ${c.screen}`);
-        // SwiftShader draws here: the drawable holds the software budget, far below the
+        // A software renderer draws here: the drawable holds its budget, far below the
         // screen's own device pixels.
         assert.ok(c.pixels <= PHONE.width * PHONE.height * PHONE.deviceScaleFactor ** 2,
             `size=${size}: ${c.pixels} pixels`);
         assert.ok(c.pixels <= 5.0e5 * 1.01, `size=${size}: ${c.pixels} pixels`);
     }
-});
+}, {touch: false});

@@ -5,13 +5,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {noMoveLevels, playGuide, tapPlay} from './lib/flows.js';
-import {ROOT, webTest, webTestDefaults} from './lib/harness.js';
+import {ROOT, webTest} from './lib/harness.js';
 import {killBrowser} from './lib/kill.js';
-import {sleep} from './lib/phone.js';
-
-// Written against chromium's driver (its page, the DevTools protocol) before the tests ran in
-// other engines: chromium only until they use the engine-neutral phone.
-webTestDefaults({engines: ['chromium'], why: 'its tests still drive chromium\'s own page and protocol'});
+import {ASIDE, sleep} from './lib/phone.js';
 
 // Saves a player makes, each followed by the kill: the guide finished (the record saved as the
 // last guide merge lands), a game paused by the back key (the board saved as it opens), and a
@@ -19,7 +15,7 @@ webTestDefaults({engines: ['chromium'], why: 'its tests still drive chromium\'s 
 const SAVES = [
     ['the guide finished', async () => {}, (d) => ({guideStep: d.guideStep})],
     ['a game paused', async (phone) => {
-        await phone.page.keyboard.press('Escape');
+        await phone.key('Escape');
         await phone.waitFor('the pause screen', (d) => d.panels.includes('PausePanel'));
     }, (d) => ({guideStep: d.guideStep, levels: d.board.levels, score: d.score})],
     ['a best score', async (phone) => {
@@ -73,7 +69,8 @@ webTest('a browser killed right after a save keeps what was saved', async (t) =>
         console.log(`kills ${KILL_AFTER_MS} ms after ${name}: ${TRIES} tries, ${n} lost`);
     }
     assert.deepEqual(lost, [], `of ${TRIES} tries per save, some were lost`);
-}, {timeout: 60000 + TRIES * SAVES.length * 60000});
+}, {timeout: 60000 + TRIES * SAVES.length * 60000, engines: ['chromium', 'firefox'],
+    why: 'its driver opens each browser on storage of its own, which goes with it'});
 
 // One copy of the record damaged: the other copy is read, so the player keeps their game.
 webTest('a damaged localStorage copy is read from the other copy', async (t) => {
@@ -83,9 +80,8 @@ webTest('a damaged localStorage copy is read from the other copy', async (t) => 
     await playGuide(phone);
     await sleep(KILL_AFTER_MS);
     // Damaged from a file of the same origin that is not the game, so that no save mends it.
-    const aside = t.url() + 'manifest.webmanifest';
-    await phone.goto(aside, {waitReady: false});
-    await phone.page.evaluate(() => localStorage.setItem('merrow.prefs', '{"generation": 9, "entr'));
+    await phone.goto(new URL(ASIDE, t.url()).href, {waitReady: false});
+    await phone.evaluate(() => localStorage.setItem('merrow.prefs', '{"generation": 9, "entr'));
     await phone.goto(t.url());
     assert.equal((await tapPlay(phone)).guideStep, 4, 'the record read from IndexedDB');
     assert.ok(!phone.consoleLines.some((l) => l.startsWith('[pageerror]')));
@@ -99,27 +95,30 @@ function french(key) {
     return row[header.indexOf('French')];
 }
 
+// Both copies refused, as in a browser whose storage is full; the page aside, not the game's,
+// still writes.
+function storageFull(aside) {
+    if (location.pathname === aside) {
+        return;
+    }
+    const full = () => {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    };
+    Storage.prototype.setItem = full;
+    IDBObjectStore.prototype.put = full;
+}
+
 webTest('storage that takes nothing: the player is told once, in their language', async (t) => {
+    const phone = await t.open({beforeLoad: storageFull, beforeLoadArgs: [ASIDE]});
     // A damaged record, which the game would keep aside if it could.
-    const before = await t.open({profile: 'full'});
-    await before.goto(t.url() + 'manifest.webmanifest', {waitReady: false});
-    await before.page.evaluate(() => localStorage.setItem('merrow.prefs', 'not a record'));
-    await before.close();
-    const phone = await t.open({profile: 'full'});
-    // Both copies refused, as in a browser whose storage is full.
-    await phone.page.evaluateOnNewDocument(() => {
-        const full = () => {
-            throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-        };
-        Storage.prototype.setItem = full;
-        IDBObjectStore.prototype.put = full;
-    });
+    await phone.goto(new URL(ASIDE, t.url()).href, {waitReady: false});
+    await phone.evaluate(() => localStorage.setItem('merrow.prefs', 'not a record'));
     await phone.goto(t.url('lang=fr'));
-    const overlay = () => phone.page.evaluate(() => {
+    const overlay = () => phone.evaluate(() => {
         const box = document.getElementById('merrow-overlay');
         return box && box.style.display !== 'none' ? box.textContent : null;
     });
-    await phone.page.waitForFunction(() => {
+    await phone.waitForFunction(() => {
         const box = document.getElementById('merrow-overlay');
         return box && box.style.display !== 'none';
     }, {timeout: 15000});
@@ -140,8 +139,8 @@ webTest('storage that takes nothing: the player is told once, in their language'
 webTest('a damaged record kept aside gives way when storage runs short', async (t) => {
     const phone = await t.open({profile: 'short'});
     // A damaged record kept aside, and the rest of the origin's localStorage filled up.
-    await phone.goto(t.url() + 'manifest.webmanifest', {waitReady: false});
-    const filled = await phone.page.evaluate(() => {
+    await phone.goto(new URL(ASIDE, t.url()).href, {waitReady: false});
+    const filled = await phone.evaluate(() => {
         localStorage.setItem('merrow.prefs.corrupt', 'x'.repeat(512 * 1024));
         const chunk = 'f'.repeat(256 * 1024);
         let n = 0;
@@ -165,7 +164,7 @@ webTest('a damaged record kept aside gives way when storage runs short', async (
     await phone.goto(t.url());
     await tapPlay(phone);
     await playGuide(phone);
-    const stored = await phone.page.evaluate(() => ({
+    const stored = await phone.evaluate(() => ({
         record: localStorage.getItem('merrow.prefs'),
         aside: localStorage.getItem('merrow.prefs.corrupt'),
     }));

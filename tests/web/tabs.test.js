@@ -4,34 +4,45 @@
 import assert from 'node:assert/strict';
 
 import {finishGame, mergeOnce, playGuide, tapPlay} from './lib/flows.js';
-import {CLOCK, errorLines, webTest, webTestDefaults} from './lib/harness.js';
-import {sleep} from './lib/phone.js';
-
-// Written against chromium's driver (its page, the DevTools protocol) before the tests ran in
-// other engines: chromium only until they use the engine-neutral phone.
-webTestDefaults({engines: ['chromium'], why: 'its tests still drive chromium\'s own page and protocol'});
+import {CLOCK, errorLines, webTest} from './lib/harness.js';
+import {ASIDE, sleep} from './lib/phone.js';
 
 // Another tab of the same browser, as a player opens one.
 function otherTab(phone) {
     return phone.newTab();
 }
 
-// The text of the card that says another window plays, once shown, or null.
-async function waitingCard(tab, timeout = 8000) {
-    return tab.page.waitForFunction(() => {
-        const card = document.getElementById('merrow-tabs');
-        return card && !card.hidden && card.textContent;
-    }, {timeout, polling: 100}).then((h) => h.jsonValue(), () => null);
+// The tab in front, as a player picks it (in WebKitGTK each is a window of its own, shown
+// already).
+function toFront(tab) {
+    return tab.uncover();
 }
 
-// The card's "Play here" pressed; the game then starts in this tab (a tab that played before
-// loads again, to read what the other one saved).
+// The text of the card that says another window plays, once shown, or null.
+async function waitingCard(tab, timeout = 8000) {
+    return tab.waitForFunction(() => {
+        const card = document.getElementById('merrow-tabs');
+        return card && !card.hidden && card.textContent;
+    }, {timeout, polling: 100}).catch(() => null);
+}
+
+// The card's "Play here" pressed by a finger; the game then starts in this tab (a tab that
+// played before loads again, to read what the other one saved: the mark set on the page it
+// had is gone from the new one).
 async function playHere(tab) {
-    await tab.page.bringToFront();
-    const played = await tab.page.evaluate(() => typeof window.merrowFirstFrame === 'number');
-    const reload = played ? tab.page.waitForNavigation({waitUntil: 'load', timeout: 20000}) : null;
-    await tab.page.click('#merrow-tabs button');
-    await reload;
+    await toFront(tab);
+    const played = await tab.evaluate(() => {
+        window.merrowOldPage = true;
+        return typeof window.merrowFirstFrame === 'number';
+    });
+    const button = await tab.evaluate(() => {
+        const box = document.querySelector('#merrow-tabs button').getBoundingClientRect();
+        return {x: box.left + box.width / 2, y: box.top + box.height / 2};
+    });
+    await tab.tap(button.x, button.y);
+    if (played) {
+        await tab.waitForFunction(() => !window.merrowOldPage, {timeout: 20000});
+    }
     await tab.waitReady();
 }
 
@@ -73,7 +84,7 @@ webTest('a second tab waits; playing there keeps the best, the rating asked and 
         if (bWaited) {
             await playHere(b);
         } else {
-            await b.page.bringToFront();
+            await toFront(b);
         }
         await b.waitPanel('MenuPanel');
         await openSettings(b, 'MenuPanel');
@@ -111,22 +122,18 @@ const GUARDS = [
 
 webTest('the game moves between tabs and back, with Web Locks and without', async (t) => {
     for (const [name, before, says] of GUARDS) {
-        const first = await t.open({profile: `guard-${GUARDS.findIndex((g) => g[0] === name)}`});
+        const first = await t.open({profile: `guard-${GUARDS.findIndex((g) => g[0] === name)}`,
+            beforeLoad: before || undefined});
         const second = await otherTab(first);
-        for (const tab of [first, second]) {
-            if (before) {
-                await tab.page.evaluateOnNewDocument(before);
-            }
-        }
-        await first.page.bringToFront();
+        await toFront(first);
         await first.goto(t.url());
         await tapPlay(first);
         const played = await playGuide(first);
 
-        await second.page.bringToFront();
+        await toFront(second);
         await second.goto(t.url(), {waitReady: false});
         assert.ok(await waitingCard(second), `${name}: the second tab waits`);
-        assert.equal(await second.page.evaluate(() => typeof window.merrowFirstFrame), 'undefined',
+        assert.equal(await second.evaluate(() => typeof window.merrowFirstFrame), 'undefined',
             `${name}: the waiting tab has not started the game`);
         await playHere(second);
         assert.ok(await waitingCard(first), `${name}: the first tab gave the game up`);
@@ -158,9 +165,8 @@ webTest('a tab that finds its store written by another stands down and writes no
         await playGuide(a);
         // Another page of the site (a tab of an older build, say) writes the store meanwhile.
         const other = await otherTab(a);
-        const aside = t.url().replace(/\?.*$/, '') + 'manifest.webmanifest';
-        await other.page.goto(aside);
-        const written = await other.page.evaluate(() => {
+        await other.navigate(new URL(ASIDE, t.url()).href);
+        const written = await other.evaluate(() => {
             const record = JSON.parse(localStorage.getItem('merrow.prefs'));
             record['written.elsewhere'] = '1';
             const text = JSON.stringify(record);
@@ -169,10 +175,10 @@ webTest('a tab that finds its store written by another stands down and writes no
         });
         assert.ok(await waitingCard(a), 'the playing tab says another window plays');
         // Sent to the background, the tab that stood down saves nothing.
-        await a.page.bringToFront();
+        await toFront(a);
         await a.hide();
         await a.show();
-        assert.equal(await other.page.evaluate(() => localStorage.getItem('merrow.prefs')), written,
+        assert.equal(await other.evaluate(() => localStorage.getItem('merrow.prefs')), written,
             'what the other wrote stays');
         // Asked to play again, it reads what is stored.
         await playHere(a);

@@ -91,9 +91,12 @@ mergeInto(LibraryManager.library, {
 
   // The key's text written to localStorage now and to IndexedDB soon; 1 when localStorage took
   // it. A damaged record kept aside must not hold the space the game needs: when localStorage
-  // is full it goes, and the write is tried again.
+  // is full it goes, and the write is tried again. A tab that gave the game up to another
+  // writes nothing more: what it holds is older (its own save as it stops included, when the
+  // other tab has written already).
   merrow_js_store_write__deps: ['$merrowStoreState', '$merrowDurablePump'],
   merrow_js_store_write: function (key, value) {
+    if (Module['merrowStopped']) return 1;
     var k = UTF8ToString(key);
     var text = UTF8ToString(value);
     var local = function () {

@@ -9,7 +9,8 @@
 // network gone), `lost` names files whose connections drop (a file that does not arrive); with
 // `record` the page it serves reports its console to the `console` listeners, and `inject`
 // holds scripts that run in the page before its own (the worker's stamped hash of the page
-// follows them). /__aside.html is an empty page of the same origin.
+// follows them). /__aside.html is an empty page of the same origin. `missing` lists the files
+// asked for that it does not have (answered 404).
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -58,6 +59,7 @@ export async function serve(dir) {
     const state = {
         served: [],
         refused: [],
+        missing: [],
         offline: false,
         lost: new Set(),
         record: false,
@@ -110,6 +112,9 @@ export async function serve(dir) {
         }
         fs.stat(file, (err, st) => {
             if (err || !st.isFile() || (req.method !== 'GET' && req.method !== 'HEAD')) {
+                if (err || !st.isFile()) {
+                    state.missing.push(pathname);
+                }
                 res.writeHead(err || !st.isFile() ? 404 : 405).end();
                 return;
             }
