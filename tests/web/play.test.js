@@ -54,10 +54,17 @@ webTest('the page hidden saves the game, and shown again the game goes on', asyn
     const {phone} = await afterGuide(t, {profile: 'hidden'});
     const first = await mergeOnce(phone);
 
-    // Shown again: the same game, still running, and it takes the next move.
+    // Shown again: the same game, still running, and it takes the next move. The page was told
+    // by the events the game listens to, not only by a state it could have read.
+    await phone.evaluate(() => {
+        window.seenVisibility = [];
+        document.addEventListener('visibilitychange', () =>
+            window.seenVisibility.push(document.visibilityState));
+    });
     await phone.hide();
     await sleep(300);
     await phone.show();
+    assert.deepEqual(await phone.evaluate(() => window.seenVisibility), ['hidden', 'visible']);
     const back = await phone.waitFor('the game after the page came back', (d) =>
         d.panels.includes('GamePanel') && d.status === 'RUN');
     assert.deepEqual(kept(back), kept(first), 'nothing moved while hidden');
@@ -70,8 +77,7 @@ webTest('the page hidden saves the game, and shown again the game goes on', asyn
     await tapPlay(phone);
     const resumed = await phone.waitFor('the saved board', (d) => settled(d));
     assert.deepEqual(kept(resumed), kept(second));
-}, {engines: ['chromium', 'firefox'],
-    why: 'MiniBrowser at times loses its page or its session after its window was minimised'});
+});
 
 // Left for another page and come back to by the back button: whether the engine keeps the
 // page whole in its back-forward cache (pagehide, then pageshow) or starts it again from what

@@ -168,7 +168,8 @@ class WebKitPhone extends Phone {
     }
 
     // The window minimised, as a phone's app switcher sends the browser away: the page turns
-    // hidden (another tab in front does not hide it in MiniBrowser); restored, it is shown.
+    // hidden (neither another tab nor another window in front hides it in MiniBrowser under the
+    // virtual display); restored, it is shown.
     async hide() {
         await this.focus();
         this.size = await this.driver.manage().window().getRect();
