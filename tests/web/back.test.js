@@ -6,12 +6,9 @@ import assert from 'node:assert/strict';
 import {CLOCK, errorLines, webTest} from './lib/harness.js';
 import {ASIDE, sleep} from './lib/phone.js';
 
-// WebKit's back button skips history entries a page made without a user's gesture, as the
-// page's own is made at its start.
 const BACK_KEYS = [
-    ['the history back', (phone) => phone.back(),
-        {engines: ['chromium', 'firefox'], why: 'it skips the page\'s history entry made at the start'}],
-    ['Escape', (phone) => phone.key('Escape'), {}],
+    ['the history back', (phone) => phone.back()],
+    ['Escape', (phone) => phone.key('Escape')],
 ];
 
 function overlayShown(phone) {
@@ -52,7 +49,7 @@ webTest('on the menu the back button leaves the page, and Escape stays', async (
     assert.deepEqual(errors, []);
 });
 
-for (const [name, press, options] of BACK_KEYS) {
+for (const [name, press] of BACK_KEYS) {
     webTest(`with the page's box open, ${name} closes the box and nothing else`, async (t) => {
         const phone = await t.open();
         await phone.goto(t.url(`clock=${CLOCK}`));
@@ -79,5 +76,5 @@ for (const [name, press, options] of BACK_KEYS) {
             !s.panels.includes('SettingPanel') && s.panels.includes('MenuPanel'));
         assert.equal(await phone.url(), url);
         assert.deepEqual(errorLines(phone), []);
-    }, options);
+    });
 }
