@@ -78,11 +78,11 @@ export class PuppeteerPhone extends Phone {
         return this.page.evaluate(fn, ...args);
     }
 
-    async navigate(url) {
+    async load(url) {
         await this.page.goto(url, {waitUntil: 'load', timeout: 60000});
     }
 
-    async reloadPage() {
+    async reloadDocument() {
         await this.page.reload({waitUntil: 'load', timeout: 60000});
     }
 

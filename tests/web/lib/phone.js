@@ -2,10 +2,10 @@
 // lib/firefox.js, lib/webkit.js), as 390 x 844 CSS pixels at device pixel ratio 3. Each engine
 // gives the same few primitives: evaluate a function in the page, put a finger (or, where the
 // driver has none, the mouse) down, move it and lift it, press a key, go back, send the page to
-// the background and bring it back, resize, screenshot, navigate, and `newTab()`, a second page
-// of the same browser and storage (in chromium and Firefox a tab in front, which hides the
-// first; in WebKitGTK a window of its own, both shown). Everything a test does is built here
-// from them; the game's state is read with window.merrow.dump().
+// the background and bring it back, resize, screenshot, load an address or the page again, and
+// `newTab()`, a second page of the same browser and storage (in chromium and Firefox a tab in
+// front, which hides the first; in WebKitGTK a window of its own, both shown). Everything a test
+// does is built here from them; the game's state is read with window.merrow.dump().
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -20,6 +20,9 @@ export const PHONE_AGENT = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit
 // the game's storage without the game running.
 export const ASIDE = '/__aside.html';
 
+// The key of the mark `leaveFor` puts on the document being left.
+const LEAVING = 'merrowLeaving';
+
 export function sleep(ms) {
     return new Promise((r) => setTimeout(r, ms));
 }
@@ -27,6 +30,36 @@ export function sleep(ms) {
 export class Phone {
     constructor() {
         this.consoleLines = [];
+    }
+
+    // Goes to `url` and returns once the document at that address has committed and loaded.
+    async navigate(url) {
+        await this.leaveFor(() => this.load(url), new URL(url).href);
+    }
+
+    // Loads the page again and returns once the new document has loaded.
+    async reloadPage() {
+        await this.leaveFor(() => this.reloadDocument());
+    }
+
+    // Runs the driver's `go` and waits for the document it brings (at `target`, when given) to
+    // load. A driver may return while the page being left is still shown, so that page is first
+    // marked: a new document has no mark. A jump within the page (only the fragment changes)
+    // keeps its document, and is told by the address alone.
+    async leaveFor(go, target = null) {
+        const mark = `${Date.now()}-${Math.random()}`;
+        const from = await this.evaluate((key, value) => {
+            document[key] = value;
+            return location.href;
+        }, LEAVING, mark).catch(() => null);
+        await go();
+        const inPage = from !== null && target !== null && new URL(target).hash !== '' &&
+            from.split('#')[0] === target.split('#')[0];
+        const byAddress = target !== null && (from === null || inPage);
+        await this.waitForFunction((key, value, href, address) =>
+            document.readyState === 'complete' &&
+                (address ? location.href === href : document[key] !== value),
+        {timeout: 60000, polling: 20}, LEAVING, from === null ? null : mark, target, byAddress);
     }
 
     // Navigates and waits until the game has drawn its first frame and offers its test hook.

@@ -114,12 +114,14 @@ class WebKitPhone extends Phone {
         return r.v === null ? undefined : JSON.parse(r.v);
     }
 
-    async navigate(url) {
+    // The driver's load and reload at times return while the page being left is still shown;
+    // Phone waits for the new one.
+    async load(url) {
         await this.focus();
         await this.driver.get(url);
     }
 
-    async reloadPage() {
+    async reloadDocument() {
         await this.focus();
         await this.driver.navigate().refresh();
     }
