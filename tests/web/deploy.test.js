@@ -177,6 +177,4 @@ webTest('the worker answers only the game\'s own page and leaves the site\'s oth
         }
         assert.deepEqual(wrong, []);
     });
-}, {touch: false, engines: ['chromium', 'firefox'],
-    why: 'the game is at times still found just after the driver went to another page of the site, ' +
-        'not yet told from a race of the driver, an open fault'});
+}, {touch: false});
