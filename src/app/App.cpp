@@ -50,18 +50,16 @@ std::string DefaultDataDir() {
     return dir;
 }
 
-constexpr float kFixedStep = 1.0f / 60.0f;
-constexpr float kMaxStep = 0.1f;
 // A still scene sleeps at most this many frames at a time, so that a stop signal (which does
 // not wake the wait for events) ends the run within a second.
 constexpr int64_t kMaxStillFrames = 60;
-// Preparing ahead stops this long after the frame began, leaving the rest of its 16.7 ms.
-constexpr double kPrepareUntil = 0.008;
 
 }  // namespace
 
 App::App(Options options, std::unique_ptr<PlatformSetup> platform)
-    : options_(std::move(options)), platform_(std::move(platform)) {}
+    : options_(std::move(options)),
+      platform_(std::move(platform)),
+      loop_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
 
 App::~App() {
     // The scene and its services go before the window and SDL itself.
@@ -236,7 +234,7 @@ void App::Quit() {
     if (!options_.stats.empty()) {
         const char* driver = window_ ? window_->Renderer().DriverName() : "none";
         bool vsync = window_ && window_->PacedByVsync();
-        if (!stats_.Write(options_.stats, driver, vsync)) {
+        if (!loop_.Stats().Write(options_.stats, driver, vsync)) {
             std::fprintf(stderr, "merrow: cannot write the stats file %s\n",
                          options_.stats.c_str());
         }
@@ -248,12 +246,9 @@ bool App::Frame() {
         stop_ = true;
         return false;
     }
-    stats_.FrameBegin();
-    if (stillWait_) {
-        stats_.MarkStillWait();
-        stillWait_ = false;
-    }
-    float dt = kFixedStep;
+    loop_.Begin(stillWait_);
+    stillWait_ = false;
+    float dt = FrameLoop::kFixedStep;
     if (window_) {
         engine::sdl::WindowEvents ev = window_->Pump(engine_->input);
         if (ev.resized) {
@@ -272,54 +267,37 @@ bool App::Frame() {
             stop_ = true;
             return false;
         }
-        uint64_t now = SDL_GetPerformanceCounter();
         // A script's frame is 1/60 s whatever the display's rate, so that a script plays the
         // same game in a window as headless.
-        if (framesRun_ > 0 && options_.script.empty() && !fixedStep_) {
-            dt = static_cast<float>(static_cast<double>(now - lastCounter_) /
-                                    static_cast<double>(SDL_GetPerformanceFrequency()));
-            // A stall (a dragged window, a debugger) must not fast-forward the game.
-            dt = std::clamp(dt, 0.0f, maxStep_);
-        }
-        maxStep_ = kMaxStep;
-        lastCounter_ = now;
+        dt = loop_.Step(static_cast<double>(SDL_GetPerformanceCounter()), !options_.script.empty());
     }
     engine_->Step(dt);
     if (window_) {
         notice_.Check(*engine_);
     }
-    if (framesRun_ == 0) {
+    if (loop_.FramesRun() == 0) {
         platform_->Mark("first-step");
     }
     presented_ = false;
     if (window_) {
         // A still screen is not drawn again: the window keeps showing the last frame.
         presented_ = engine_->DrawIfChanged(window_->Renderer());
-        if (framesRun_ == 0) {
+        if (loop_.FramesRun() == 0) {
             platform_->Mark("first-draw");
         }
-        if (!audioStarted_ && framesRun_ > 0) {
+        if (!audioStarted_ && loop_.FramesRun() > 0) {
             // The first frame is out (a browser shows it only once the frame that drew it has
             // returned, and there the device opens on this thread): the sound opens while the
             // menu comes in.
             platform_->StartAudio();
             audioStarted_ = true;
         }
-        // What the panels will need is made ready in the frames' spare time: up to a few
-        // milliseconds of a frame that has not used most of its own yet. The first frame's is
-        // left to the fonts, which start loading once it is out.
-        double spare =
-            kPrepareUntil -
-            static_cast<double>(RunStats::MonotonicNanos() - stats_.FrameStartNanos()) / 1e9;
-        if (!preparedAhead_ && framesRun_ > 0 && spare > 0.001) {
-            preparedAhead_ = engine_->PrepareAhead(window_->Renderer(), std::min(spare, 0.004));
-        }
+        // The first frame's spare time is left to the fonts, which start loading once it is out.
+        loop_.PrepareAhead(*engine_, window_->Renderer());
     } else if (engine_->HasPendingCapture()) {
         DrawNow();
     }
-    engine_->EndFrame();
-    stats_.FrameEnd();
-    ++framesRun_;
+    loop_.End(*engine_);
     // The host was asked to leave the game: the run ends as when the window closes.
     if (engine_->QuitRequested()) {
         stop_ = true;
@@ -339,12 +317,12 @@ void App::WaitForNextFrame(int64_t following) {
     // Only a scene that drew nothing, with all it needs made ready, sleeps; the frames before
     // its next change stay still.
     int64_t still = 0;
-    if (!presented_ && preparedAhead_ && !stop_ && !ExitSignals::StopRequested()) {
+    if (!presented_ && loop_.PreparedAhead() && !stop_ && !ExitSignals::StopRequested()) {
         double seconds = engine_->StillFor();
         still = static_cast<int64_t>(
             std::min(std::floor(seconds * 60 - 0.01), static_cast<double>(kMaxStillFrames)));
     }
-    bool fixed = !options_.script.empty() || fixedStep_;
+    bool fixed = !options_.script.empty() || loop_.FixedStep();
     if (fixed) {
         // The still frames are stepped one by one after the sleep, the last of them in the slot
         // just before the change, as many as the caller runs without feeding input.
@@ -358,7 +336,7 @@ void App::WaitForNextFrame(int64_t following) {
         // One frame, on the slot of the change, with the time slept as its step (not in a run of
         // a given number of frames, whose frames would then last longer).
         int64_t due = window_->SleepFrames(still + 1, 60);
-        maxStep_ = kMaxStep + static_cast<float>(due) / 60.0f;
+        loop_.AllowLongerStep(static_cast<float>(due) / 60.0f);
         stillWait_ = true;
         return;
     }
@@ -394,16 +372,8 @@ bool App::Start(std::string& error) {
 }
 
 void App::EnterBackground(bool background) {
-    if (!engine_ || background == inBackground_) {
-        return;
-    }
-    inBackground_ = background;
-    engine_->ApplicationPaused(background);
-    if (background) {
-        engine_->prefs().Flush();
-    }
-    // The time spent away is no frame time.
-    lastCounter_ = SDL_GetPerformanceCounter();
+    loop_.EnterBackground(engine_.get(), background,
+                          static_cast<double>(SDL_GetPerformanceCounter()));
 }
 
 int App::Run() {

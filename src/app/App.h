@@ -11,9 +11,9 @@
 #include "app/CommandLine.h"
 #include "app/DataDirLock.h"
 #include "app/ExitSignals.h"
+#include "app/FrameLoop.h"
 #include "app/PlatformSetup.h"
 #include "app/ProgressNotice.h"
-#include "app/RunStats.h"
 #include "app/ScriptRunner.h"
 
 namespace engine {
@@ -44,7 +44,7 @@ public:
     bool Start(std::string& error);
     // While on, a frame is 1/60 s whatever the time between frames (script commands run from
     // the browser's test hook).
-    void SetFixedStep(bool on) { fixedStep_ = on; }
+    void SetFixedStep(bool on) { loop_.SetFixedStep(on); }
     // The application going to the background (the game in play is saved and written) or
     // coming back, outside a frame: the browser page hidden or shown.
     void EnterBackground(bool background);
@@ -66,7 +66,7 @@ public:
     void WaitForNextFrame(int64_t following) override;
     // Draws the current state again without a step and writes the captures asked for.
     void DrawNow() override;
-    int64_t FramesRun() const override { return framesRun_; }
+    int64_t FramesRun() const override { return loop_.FramesRun(); }
     engine::Renderer* CurrentRenderer() override;
 
 private:
@@ -89,24 +89,17 @@ private:
     std::unique_ptr<engine::sdl::SdlWindow> window_;
     std::unique_ptr<engine::sdl::SdlRenderer> offscreen_;
     bool quitting_ = false;
-    bool fixedStep_ = false;
-    bool inBackground_ = false;
     bool stop_ = false;
-    int64_t framesRun_ = 0;
     bool presented_ = false;
-    bool preparedAhead_ = false;
     // The sound device is started once the first frame is presented.
     bool audioStarted_ = false;
-    uint64_t lastCounter_ = 0;
-    // The longest frame time the next frame may take: a stall is cut short, a sleep of ours
-    // is not.
-    float maxStep_ = 0.1f;
+    // On SDL's performance counter.
+    FrameLoop loop_;
     // Frames of a still scene already due after a sleep: they run without waiting.
     int64_t dueFrames_ = 0;
     // The wait before the next frame was a still scene's sleep (or none, the frame being due).
     bool stillWait_ = false;
     std::string fontHint_;
-    RunStats stats_;
 };
 
 }  // namespace app

@@ -25,10 +25,6 @@ namespace app {
 
 namespace {
 
-constexpr float kFixedStep = 1.0f / 60.0f;
-constexpr float kMaxStep = 0.1f;
-// Preparing ahead stops this long after the frame began, leaving the rest of its 16.7 ms.
-constexpr double kPrepareUntil = 0.008;
 // A still screen shorter than this is not worth leaving the animation frames for.
 constexpr double kMinStill = 2.0 / 60.0;
 // The page's memory: captures and the host's files.
@@ -130,7 +126,7 @@ void BrowserApp::ResizeCanvas() {
 }
 
 bool BrowserApp::Frame() {
-    stats_.FrameBegin();
+    loop_.Begin();
     engine::web::PageEvents ev = window_->Pump(engine_->input);
     if (ev.resized) {
         ResizeCanvas();
@@ -138,40 +134,23 @@ bool BrowserApp::Frame() {
     if (ev.resized || ev.exposed) {
         engine_->InvalidateFrame();
     }
-    double now = emscripten_get_now();
-    float dt = kFixedStep;
-    if (framesRun_ > 0 && !fixedStep_) {
-        dt = static_cast<float>((now - lastMillis_) / 1000.0);
-        // A stall (a tab in the background, a debugger) must not fast-forward the game.
-        dt = std::clamp(dt, 0.0f, maxStep_);
-    }
-    maxStep_ = kMaxStep;
-    lastMillis_ = now;
-
-    engine_->Step(dt);
+    engine_->Step(loop_.Step(emscripten_get_now()));
     presented_ = engine_->DrawIfChanged(*renderer_);
-    if (framesRun_ == 0) {
+    if (loop_.FramesRun() == 0) {
         engine::web::Mark("first-draw");
     } else {
         // The clips are made one a frame once the first frame is out, in the frames' spare
         // time, so the first frame waits for none of them.
         audio_->MakeNext();
-        double spare =
-            kPrepareUntil -
-            static_cast<double>(RunStats::MonotonicNanos() - stats_.FrameStartNanos()) / 1e9;
-        if (!preparedAhead_ && spare > 0.001) {
-            preparedAhead_ = engine_->PrepareAhead(*renderer_, std::min(spare, 0.004));
-        }
+        loop_.PrepareAhead(*engine_, *renderer_);
     }
-    engine_->EndFrame();
-    stats_.FrameEnd();
-    ++framesRun_;
+    loop_.End(*engine_);
     return true;
 }
 
 double BrowserApp::StillAfterFrame() {
-    if (presented_ || !preparedAhead_ || !renderer_->Settled() || audio_->Making() ||
-        inBackground_) {
+    if (presented_ || !loop_.PreparedAhead() || !renderer_->Settled() || audio_->Making() ||
+        loop_.InBackground()) {
         return 0;
     }
     double still = engine_->StillFor();
@@ -179,12 +158,12 @@ double BrowserApp::StillAfterFrame() {
         return 0;
     }
     // The frame after the sleep steps the time slept.
-    maxStep_ = kMaxStep + static_cast<float>(std::min(still, 3600.0));
+    loop_.AllowLongerStep(static_cast<float>(std::min(still, 3600.0)));
     return still;
 }
 
 bool BrowserApp::ShowsWholeFrame() const {
-    return framesRun_ > 0 && renderer_->Settled();
+    return loop_.FramesRun() > 0 && renderer_->Settled();
 }
 
 void BrowserApp::DrawNow() {
@@ -193,16 +172,7 @@ void BrowserApp::DrawNow() {
 }
 
 void BrowserApp::EnterBackground(bool background) {
-    if (!engine_ || background == inBackground_) {
-        return;
-    }
-    inBackground_ = background;
-    engine_->ApplicationPaused(background);
-    if (background) {
-        engine_->prefs().Flush();
-    }
-    // The time spent away is no frame time.
-    lastMillis_ = emscripten_get_now();
+    loop_.EnterBackground(engine_.get(), background, emscripten_get_now());
 }
 
 }  // namespace app

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "app/RunStats.h"
+#include "app/FrameLoop.h"
 #include "app/ScriptRunner.h"
 
 namespace engine {
@@ -35,7 +35,7 @@ public:
     // the game cannot run.
     bool Start(std::string& error);
     // While on, a frame is 1/60 s whatever the time between frames (the test hook's commands).
-    void SetFixedStep(bool on) { fixedStep_ = on; }
+    void SetFixedStep(bool on) { loop_.SetFixedStep(on); }
     // The page hidden (the game in play is saved and written) or shown again.
     void EnterBackground(bool background);
 
@@ -50,7 +50,7 @@ public:
     // The last frame drew the whole scene as it is, every picture in it decoded.
     bool ShowsWholeFrame() const;
     void DrawNow() override;
-    int64_t FramesRun() const override { return framesRun_; }
+    int64_t FramesRun() const override { return loop_.FramesRun(); }
     engine::Renderer* CurrentRenderer() override;
 
 private:
@@ -62,16 +62,9 @@ private:
     std::unique_ptr<engine::web::WebRenderer> renderer_;
     std::unique_ptr<engine::web::WebWindow> window_;
     engine::web::WebAudioDevice* audio_ = nullptr;
-    bool fixedStep_ = false;
-    bool inBackground_ = false;
     bool presented_ = false;
-    bool preparedAhead_ = false;
-    int64_t framesRun_ = 0;
-    double lastMillis_ = 0;
-    // The longest frame time the next frame may take: a stall is cut short, a sleep of ours is
-    // not.
-    float maxStep_ = 0.1f;
-    RunStats stats_;
+    // On the page's clock, in milliseconds.
+    FrameLoop loop_{1000.0};
 };
 
 }  // namespace app

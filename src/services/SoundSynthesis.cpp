@@ -73,20 +73,21 @@ std::span<const Partial> partialsOf(Kind kind) {
     }
 }
 
+// One row of the clip table.
 struct Voice {
-    Kind kind = Kind::Sine;
-    double start = 0.0;    // s from the start of the clip
-    double length = 0.1;   // s; silent afterwards
-    double freq = 440.0;   // Hz: tone pitch, or centre of the noise band
-    double freqEnd = 0.0;  // Hz reached at the end (exponential glide); 0 = steady
-    double gain = 1.0;
-    double attack = 0.003;  // s, raised-cosine rise
-    double decay = 0.1;     // s, exponential time constant after the attack
-    double q = 1.0;         // noise band-pass Q
+    Kind kind;
+    double start;    // s from the start of the clip
+    double length;   // s; silent afterwards
+    double freq;     // Hz: tone pitch, or centre of the noise band
+    double freqEnd;  // Hz reached at the end (exponential glide); 0 = steady
+    double gain;
+    double attack;  // s, raised-cosine rise
+    double decay;   // s, exponential time constant after the attack
+    double q;       // noise band-pass Q
 };
 
 struct Clip {
-    std::string name;
+    std::string name;  // the file's, without ".wav"
     double seconds;
     double peakDb;  // normalised peak, dBFS
     std::vector<Voice> voices;
@@ -205,254 +206,73 @@ std::vector<Clip> clipTable() {
     const double C5 = midiToHz(72), E5 = midiToHz(76), G5 = midiToHz(79);
     const double C6 = midiToHz(84), E6 = midiToHz(88), G6 = midiToHz(91);
     const double C7 = midiToHz(96);
+    using enum Kind;
 
+    // clang-format off
     std::vector<Clip> clips = {
-        {"btn.wav",
-         0.08,
-         -6.0,
-         {
-             // soft pop: a quick downward sine blip with a faint tick on top
-             {.kind = Kind::Sine,
-              .length = 0.075,
-              .freq = 1100,
-              .freqEnd = 520,
-              .attack = 0.002,
-              .decay = 0.018},
-             {.kind = Kind::Noise,
-              .length = 0.012,
-              .freq = 3500,
-              .gain = 0.2,
-              .attack = 0.0005,
-              .decay = 0.003,
-              .q = 1.5},
-         }},
-        {"levelcomplete.wav",
-         1.1,
-         -4.0,
-         {
-             // C major arpeggio on marimba, resolving into a held chord with a bell on top
-             {.kind = Kind::Marimba,
-              .start = 0.00,
-              .length = 0.45,
-              .freq = C5,
-              .gain = 0.8,
-              .decay = 0.14},
-             {.kind = Kind::Marimba,
-              .start = 0.11,
-              .length = 0.40,
-              .freq = E5,
-              .gain = 0.8,
-              .decay = 0.14},
-             {.kind = Kind::Marimba,
-              .start = 0.22,
-              .length = 0.35,
-              .freq = G5,
-              .gain = 0.8,
-              .decay = 0.14},
-             {.kind = Kind::Marimba,
-              .start = 0.33,
-              .length = 0.30,
-              .freq = C6,
-              .gain = 0.8,
-              .decay = 0.12},
-             {.kind = Kind::Marimba,
-              .start = 0.45,
-              .length = 0.65,
-              .freq = C5,
-              .gain = 0.45,
-              .decay = 0.2},
-             {.kind = Kind::Marimba,
-              .start = 0.45,
-              .length = 0.65,
-              .freq = E5,
-              .gain = 0.4,
-              .decay = 0.2},
-             {.kind = Kind::Marimba,
-              .start = 0.45,
-              .length = 0.65,
-              .freq = G5,
-              .gain = 0.4,
-              .decay = 0.2},
-             {.kind = Kind::Bell,
-              .start = 0.45,
-              .length = 0.65,
-              .freq = C6,
-              .gain = 0.45,
-              .decay = 0.2},
-             {.kind = Kind::Bell,
-              .start = 0.47,
-              .length = 0.63,
-              .freq = C7,
-              .gain = 0.15,
-              .decay = 0.15},
-         }},
-        {"camera.wav",
-         0.25,
-         -4.0,
-         {
-             // shutter opening: sharp noise click with a low thunk, then a short rattle
-             {.kind = Kind::Noise,
-              .start = 0.002,
-              .length = 0.06,
-              .freq = 3500,
-              .freqEnd = 2500,
-              .attack = 0.0005,
-              .decay = 0.010,
-              .q = 1.2},
-             {.kind = Kind::Sine,
-              .start = 0.002,
-              .length = 0.05,
-              .freq = 170,
-              .freqEnd = 90,
-              .gain = 0.5,
-              .attack = 0.001,
-              .decay = 0.012},
-             {.kind = Kind::Noise,
-              .start = 0.012,
-              .length = 0.10,
-              .freq = 1800,
-              .gain = 0.25,
-              .attack = 0.004,
-              .decay = 0.025,
-              .q = 0.8},
-             // shutter closing: a second, slightly brighter click
-             {.kind = Kind::Noise,
-              .start = 0.11,
-              .length = 0.07,
-              .freq = 4200,
-              .freqEnd = 3000,
-              .gain = 0.8,
-              .attack = 0.0005,
-              .decay = 0.009,
-              .q = 1.5},
-             {.kind = Kind::Sine,
-              .start = 0.11,
-              .length = 0.04,
-              .freq = 210,
-              .freqEnd = 110,
-              .gain = 0.35,
-              .attack = 0.001,
-              .decay = 0.010},
-         }},
-        {"sfx_score.wav",
-         0.35,
-         -4.5,
-         {
-             // tick plus a bright two-bell ping; short enough to repeat while counting
-             {.kind = Kind::Noise,
-              .length = 0.015,
-              .freq = 6000,
-              .gain = 0.3,
-              .attack = 0.0005,
-              .decay = 0.003,
-              .q = 2.0},
-             {.kind = Kind::Bell,
-              .length = 0.35,
-              .freq = G6,
-              .gain = 0.5,
-              .attack = 0.001,
-              .decay = 0.08},
-             {.kind = Kind::Bell,
-              .start = 0.02,
-              .length = 0.33,
-              .freq = C7,
-              .gain = 0.4,
-              .attack = 0.001,
-              .decay = 0.06},
-         }},
-        {"newlevel.wav",
-         0.65,
-         -4.0,
-         {
-             // three rising bells; the last one rings longest
-             {.kind = Kind::Bell,
-              .start = 0.00,
-              .length = 0.65,
-              .freq = C6,
-              .gain = 0.6,
-              .attack = 0.002,
-              .decay = 0.12},
-             {.kind = Kind::Bell,
-              .start = 0.10,
-              .length = 0.55,
-              .freq = E6,
-              .gain = 0.6,
-              .attack = 0.002,
-              .decay = 0.13},
-             {.kind = Kind::Bell,
-              .start = 0.20,
-              .length = 0.45,
-              .freq = G6,
-              .gain = 0.65,
-              .attack = 0.002,
-              .decay = 0.15},
-         }},
-        {"pageflip.wav",
-         0.25,
-         -6.0,
-         {
-             // swoosh: noise band sweeping upwards, with a faint rising tone for the merge
-             {.kind = Kind::Noise,
-              .length = 0.25,
-              .freq = 500,
-              .freqEnd = 2800,
-              .attack = 0.06,
-              .decay = 0.08,
-              .q = 1.8},
-             {.kind = Kind::Sine,
-              .length = 0.25,
-              .freq = 220,
-              .freqEnd = 440,
-              .gain = 0.12,
-              .attack = 0.05,
-              .decay = 0.07},
-         }},
-        {"pageflip_more.wav",
-         0.5,
-         -5.0,
-         {
-             // longer swoosh for dealing a board: two overlapping bands plus a low glide
-             {.kind = Kind::Noise,
-              .length = 0.5,
-              .freq = 350,
-              .freqEnd = 3200,
-              .attack = 0.12,
-              .decay = 0.12,
-              .q = 1.5},
-             {.kind = Kind::Noise,
-              .start = 0.05,
-              .length = 0.45,
-              .freq = 900,
-              .freqEnd = 5000,
-              .gain = 0.5,
-              .attack = 0.10,
-              .decay = 0.10,
-              .q = 2.5},
-             {.kind = Kind::Sine,
-              .length = 0.5,
-              .freq = 180,
-              .freqEnd = 360,
-              .gain = 0.12,
-              .attack = 0.10,
-              .decay = 0.12},
-         }},
+        // name, seconds, peak dBFS, then the voices:
+        //  kind      start  length  freq  freqEnd  gain  attack  decay  q
+        {"btn", 0.08, -6.0, {
+            // soft pop: a quick downward sine blip with a faint tick on top
+            {Sine,    0,     0.075,  1100, 520,     1,    0.002,  0.018, 1},
+            {Noise,   0,     0.012,  3500, 0,       0.2,  0.0005, 0.003, 1.5},
+        }},
+        {"levelcomplete", 1.1, -4.0, {
+            // C major arpeggio on marimba, resolving into a held chord with a bell on top
+            {Marimba, 0.00,  0.45,   C5,   0,       0.8,  0.003,  0.14,  1},
+            {Marimba, 0.11,  0.40,   E5,   0,       0.8,  0.003,  0.14,  1},
+            {Marimba, 0.22,  0.35,   G5,   0,       0.8,  0.003,  0.14,  1},
+            {Marimba, 0.33,  0.30,   C6,   0,       0.8,  0.003,  0.12,  1},
+            {Marimba, 0.45,  0.65,   C5,   0,       0.45, 0.003,  0.2,   1},
+            {Marimba, 0.45,  0.65,   E5,   0,       0.4,  0.003,  0.2,   1},
+            {Marimba, 0.45,  0.65,   G5,   0,       0.4,  0.003,  0.2,   1},
+            {Bell,    0.45,  0.65,   C6,   0,       0.45, 0.003,  0.2,   1},
+            {Bell,    0.47,  0.63,   C7,   0,       0.15, 0.003,  0.15,  1},
+        }},
+        {"camera", 0.25, -4.0, {
+            // shutter opening: sharp noise click with a low thunk, then a short rattle
+            {Noise,   0.002, 0.06,   3500, 2500,    1,    0.0005, 0.010, 1.2},
+            {Sine,    0.002, 0.05,   170,  90,      0.5,  0.001,  0.012, 1},
+            {Noise,   0.012, 0.10,   1800, 0,       0.25, 0.004,  0.025, 0.8},
+            // shutter closing: a second, slightly brighter click
+            {Noise,   0.11,  0.07,   4200, 3000,    0.8,  0.0005, 0.009, 1.5},
+            {Sine,    0.11,  0.04,   210,  110,     0.35, 0.001,  0.010, 1},
+        }},
+        {"sfx_score", 0.35, -4.5, {
+            // tick plus a bright two-bell ping; short enough to repeat while counting
+            {Noise,   0,     0.015,  6000, 0,       0.3,  0.0005, 0.003, 2.0},
+            {Bell,    0,     0.35,   G6,   0,       0.5,  0.001,  0.08,  1},
+            {Bell,    0.02,  0.33,   C7,   0,       0.4,  0.001,  0.06,  1},
+        }},
+        {"newlevel", 0.65, -4.0, {
+            // three rising bells; the last one rings longest
+            {Bell,    0.00,  0.65,   C6,   0,       0.6,  0.002,  0.12,  1},
+            {Bell,    0.10,  0.55,   E6,   0,       0.6,  0.002,  0.13,  1},
+            {Bell,    0.20,  0.45,   G6,   0,       0.65, 0.002,  0.15,  1},
+        }},
+        {"pageflip", 0.25, -6.0, {
+            // swoosh: noise band sweeping upwards, with a faint rising tone for the merge
+            {Noise,   0,     0.25,   500,  2800,    1,    0.06,   0.08,  1.8},
+            {Sine,    0,     0.25,   220,  440,     0.12, 0.05,   0.07,  1},
+        }},
+        {"pageflip_more", 0.5, -5.0, {
+            // longer swoosh for dealing a board: two overlapping bands plus a low glide
+            {Noise,   0,     0.5,    350,  3200,    1,    0.12,   0.12,  1.5},
+            {Noise,   0.05,  0.45,   900,  5000,    0.5,  0.10,   0.10,  2.5},
+            {Sine,    0,     0.5,    180,  360,     0.12, 0.10,   0.12,  1},
+        }},
     };
+    // clang-format on
 
     // Chain notes climb the C major scale from C5, one step per linked dot.
     // Higher notes get a slightly lower peak since they sound louder at equal level.
     constexpr int kMajorSteps[] = {0, 2, 4, 5, 7, 9, 11};
     for (int i = 0; i < 14; ++i) {
         int note = 72 + 12 * (i / 7) + kMajorSteps[i % 7];
-        clips.push_back({"p" + std::to_string(i + 1) + ".wav",
+        clips.push_back({"p" + std::to_string(i + 1),
                          0.3,
                          -4.0 - 0.1 * i,
-                         {
-                             {.kind = Kind::Marimba,
-                              .length = 0.3,
-                              .freq = midiToHz(note),
-                              .attack = 0.002,
-                              .decay = 0.08},
-                         }});
+                         {{Marimba, 0, 0.3, midiToHz(note), 0, 1, 0.002, 0.08, 1}}});
     }
     return clips;
 }
@@ -462,8 +282,7 @@ std::vector<Clip> clipTable() {
 std::vector<std::pair<std::string, float>> ClipList() {
     std::vector<std::pair<std::string, float>> out;
     for (const Clip& clip : clipTable()) {
-        out.emplace_back(clip.name.substr(0, clip.name.rfind('.')),
-                         static_cast<float>(clip.seconds));
+        out.emplace_back(clip.name, static_cast<float>(clip.seconds));
     }
     return out;
 }

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <vector>
 
 #include "engine/Graphic.h"
@@ -32,22 +29,6 @@ constexpr int kMinFilledPixels = 64 * 64;
 SDL_Color ToSdl(Color c) {
     return {static_cast<Uint8>(Color::ToByte(c.r)), static_cast<Uint8>(Color::ToByte(c.g)),
             static_cast<Uint8>(Color::ToByte(c.b)), 255};
-}
-
-// The width over height of an SVG picture, from its viewBox (or width and height).
-float SvgAspect(const std::string& path) {
-    std::ifstream in(path);
-    std::string head(4096, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
-    size_t vb = head.find("viewBox=\"");
-    if (vb != std::string::npos) {
-        float x, y, w, h;
-        if (std::sscanf(head.c_str() + vb + 9, "%f %f %f %f", &x, &y, &w, &h) == 4 && h > 0) {
-            return w / h;
-        }
-    }
-    return 1;
 }
 
 // What an image keeps between frames: the texture it drew with last, and its nominal size, so
@@ -80,15 +61,8 @@ struct LabelCache : RenderCache {
 
 }  // namespace
 
-size_t SdlRenderer::KeyHash::operator()(const Key& k) const noexcept {
-    size_t h = std::hash<const void*>()(k.sprite);
-    h ^= (static_cast<size_t>(k.width) * 73856093u) ^ (static_cast<size_t>(k.height) * 19349663u);
-    h ^= static_cast<size_t>(k.argb) * 83492791u;
-    return h;
-}
-
 SdlRenderer::SdlRenderer(Log& log, const Resources& resources)
-    : log_(log), resources_(resources), fonts_(log) {}
+    : LayoutRenderer(resources), log_(log), resources_(resources), fonts_(log) {}
 
 SdlRenderer::~SdlRenderer() {
     cache_.clear();
@@ -265,7 +239,7 @@ std::shared_ptr<SdlRenderer::CachedTexture> SdlRenderer::StoreFromPictureCache(
     int w = 0, h = 0, pitch = 0;
     uint8_t* pixels = nullptr;
     bool whole = pictureCache_.LoadInto(
-        path, width, height, key.argb, [&](int tw, int th, int& rowPitch) -> uint8_t* {
+        path, width, height, key.color, [&](int tw, int th, int& rowPitch) -> uint8_t* {
             texture = RendererTexture(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                                         SDL_TEXTUREACCESS_STREAMING, tw, th),
                                       life_);
@@ -379,7 +353,7 @@ std::shared_ptr<SdlRenderer::CachedTexture> SdlRenderer::NearTexture(const Sprit
         return nullptr;
     }
     for (const auto& [k, v] : cache_) {
-        if (k.sprite == &sprite && k.argb == argb && v->texture &&
+        if (k.sprite == &sprite && k.color == argb && v->texture &&
             std::abs(k.width - width) <= width / 100 &&
             std::abs(k.height - height) <= height / 100) {
             return v;
@@ -462,39 +436,6 @@ void SdlRenderer::Blit(SDL_Texture* texture, const SDL_Rect* src, Vec2 center, V
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_RenderGeometry(renderer_.get(), texture, v, 4, kIndices, 6);
-}
-
-float SdlRenderer::Aspect(const Sprite& sprite) {
-    auto it = aspects_.find(sprite.path);
-    if (it == aspects_.end()) {
-        std::string path = resources_.Resolve(sprite.path);
-        it = aspects_.emplace(sprite.path, path.empty() ? 1.0f : SvgAspect(path)).first;
-    }
-    return it->second;
-}
-
-Vec2 SdlRenderer::NominalSize(const Image& image, const Sprite& sprite, const Quad& quad,
-                              Vec2* drawSize) {
-    // The nominal size: what the element measures without the scaling of animations.
-    float sx = quad.scale.x > 1e-4f ? quad.scale.x : 1;
-    float sy = quad.scale.y > 1e-4f ? quad.scale.y : 1;
-    Vec2 nominal{quad.size.x / sx, quad.size.y / sy};
-    Vec2 draw = quad.size;
-    if (sprite.kind == Sprite::Kind::Svg && image.preserveAspect) {
-        float boxAspect = nominal.x / std::max(1.0f, nominal.y);
-        float fit = Aspect(sprite) / boxAspect;
-        if (fit > 1) {
-            nominal.y /= fit;
-            draw.y /= fit;
-        } else {
-            nominal.x *= fit;
-            draw.x *= fit;
-        }
-    }
-    if (drawSize) {
-        *drawSize = draw;
-    }
-    return nominal;
 }
 
 void SdlRenderer::PrepareImage(const Image& image, const Quad& quad) {
@@ -662,15 +603,6 @@ bool SdlRenderer::FillShape(const Sprite& sprite, const CachedTexture& tex, Vec2
     }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     return true;
-}
-
-PixelRect SdlRenderer::ImageBounds(const Image& image, const Quad& quad) {
-    if (!image.sprite) {
-        return {};
-    }
-    Vec2 drawSize;
-    NominalSize(image, *image.sprite, quad, &drawSize);
-    return PixelRect::Around(quad.center, drawSize, quad.angle);
 }
 
 void SdlRenderer::DrawImage(const Image& image, const Quad& quad) {
@@ -864,11 +796,10 @@ bool SdlRenderer::PrepareLabel(const Label& label, const Quad& quad, float pixel
 
 RenderCache* SdlRenderer::LabelTexture(const Label& label, const Quad& quad, float pixelsPerUnit,
                                        bool& rendered) {
-    float sx = quad.scale.x > 1e-4f ? quad.scale.x : 1;
-    float sy = quad.scale.y > 1e-4f ? quad.scale.y : 1;
-    int boxW = std::max(1, static_cast<int>(std::lround(quad.size.x / sx)));
-    int boxH = std::max(1, static_cast<int>(std::lround(quad.size.y / sy)));
-    int pixels = std::max(1, static_cast<int>(std::lround(label.fontSize * pixelsPerUnit)));
+    LabelBox box = BoxOf(label, quad, pixelsPerUnit);
+    int boxW = box.width;
+    int boxH = box.height;
+    int pixels = box.pixels;
     uint32_t rgb = label.color.Rgb24();
     auto* cache = static_cast<LabelCache*>(label.renderCache.get());
     if (!cache) {
@@ -889,10 +820,8 @@ RenderCache* SdlRenderer::LabelTexture(const Label& label, const Quad& quad, flo
         ++labelRenders_;
         rendered = true;
         const std::string& text = label.Text();
-        int minPixels =
-            std::max(1, static_cast<int>(std::lround(label.minFontSize * pixelsPerUnit)));
-        SurfacePtr surface = RenderFitted(label, text, pixels, std::min(minPixels, pixels), boxW,
-                                          boxH, pixelsPerUnit);
+        SurfacePtr surface =
+            RenderFitted(label, text, pixels, box.minPixels, boxW, boxH, pixelsPerUnit);
         if (surface) {
             cache->texture = RendererTexture(
                 SDL_CreateTextureFromSurface(renderer_.get(), surface.get()), life_);
@@ -906,14 +835,6 @@ RenderCache* SdlRenderer::LabelTexture(const Label& label, const Quad& quad, flo
         }
     }
     return cache;
-}
-
-PixelRect SdlRenderer::LabelBounds(const Label& label, const Quad& quad, float pixelsPerUnit) {
-    Vec2 center, size;
-    if (!PlaceLabel(label, quad, pixelsPerUnit, center, size)) {
-        return {};
-    }
-    return PixelRect::Around(center, size, quad.angle);
 }
 
 void SdlRenderer::DrawLabel(const Label& label, const Quad& quad, float pixelsPerUnit) {
@@ -936,30 +857,7 @@ RenderCache* SdlRenderer::PlaceLabel(const Label& label, const Quad& quad, float
     if (!cache->texture) {
         return nullptr;
     }
-    float sx = quad.scale.x > 1e-4f ? quad.scale.x : 1;
-    float sy = quad.scale.y > 1e-4f ? quad.scale.y : 1;
-    int boxW = cache->boxW;
-    int boxH = cache->boxH;
-    // Place the text in its box by the alignment, then turn that offset with the element.
-    float tw = static_cast<float>(cache->width);
-    float th = static_cast<float>(cache->height);
-    float ox = 0, oy = 0;
-    if (label.horizontal == Label::Align::Start) {
-        ox = (tw - boxW) * 0.5f;
-    } else if (label.horizontal == Label::Align::End) {
-        ox = (boxW - tw) * 0.5f;
-    }
-    if (label.vertical == Label::Align::Start) {
-        oy = (th - boxH) * 0.5f;
-    } else if (label.vertical == Label::Align::End) {
-        oy = (boxH - th) * 0.5f;
-    }
-    ox *= sx;
-    oy *= sy;
-    float rad = quad.angle * 0.017453292f;
-    center = {quad.center.x + ox * std::cos(rad) - oy * std::sin(rad),
-              quad.center.y + ox * std::sin(rad) + oy * std::cos(rad)};
-    size = {tw * sx, th * sy};
+    PlaceText(label, quad, cache->boxW, cache->boxH, cache->width, cache->height, center, size);
     return cache;
 }
 

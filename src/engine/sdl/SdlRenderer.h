@@ -13,8 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/LayoutRenderer.h"
+#include "engine/PictureKey.h"
 #include "engine/RenderCache.h"
-#include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "engine/sdl/FontLibrary.h"
 #include "engine/sdl/PictureCache.h"
@@ -28,7 +29,7 @@ class Resources;
 
 namespace engine::sdl {
 
-class SdlRenderer : public Renderer {
+class SdlRenderer : public LayoutRenderer {
 public:
     // Draws into the window; `software` asks for SDL's software renderer, otherwise SDL picks
     // the best one (with vsync where it offers it).
@@ -58,8 +59,6 @@ public:
         nextArea_ = area;
         limitNext_ = true;
     }
-    PixelRect ImageBounds(const Image& image, const Quad& quad) override;
-    PixelRect LabelBounds(const Label& label, const Quad& quad, float pixelsPerUnit) override;
     const std::vector<PixelRect>* DrawnBounds() const override { return &drawnBounds_; }
     // Ahead of use: an image's textures (its sprite and its variants at this placement) are
     // queued for the worker, and a label's text is rendered now.
@@ -96,16 +95,8 @@ private:
         int64_t lastUsed = 0;
         bool opaque = false;
     };
-    struct Key {
-        const void* sprite;
-        int width;
-        int height;
-        uint32_t argb;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const noexcept;
-    };
+    using Key = PictureKey;
+    using KeyHash = PictureKeyHash;
 
     struct Pending {
         std::future<SurfacePtr> surface;
@@ -129,10 +120,6 @@ private:
     // The rasterising of a picture as a job that needs nothing of the renderer.
     std::function<SurfacePtr()> RasterJob(const Sprite& sprite, int width, int height,
                                           uint32_t argb);
-    float Aspect(const Sprite& sprite);
-    // The size of the texture an image needs (without the scaling of animations) and, when
-    // asked, the size it is drawn at, after fitting an SVG picture's aspect.
-    Vec2 NominalSize(const Image& image, const Sprite& sprite, const Quad& quad, Vec2* drawSize);
     // The label's text texture, rendered again when its text or look changed (`rendered`).
     RenderCache* LabelTexture(const Label& label, const Quad& quad, float pixelsPerUnit,
                               bool& rendered);
@@ -156,10 +143,8 @@ private:
         bounds.Clip(area_);
         return !bounds.Empty();
     }
-    // Where a label's text goes: its texture (rendered if its text or look changed), the
-    // centre and the size it is drawn at. Null when the label has no text to draw.
     RenderCache* PlaceLabel(const Label& label, const Quad& quad, float pixelsPerUnit, Vec2& center,
-                            Vec2& size);
+                            Vec2& size) override;
     void Evict();
     // The line of text drawn twice, the second time `offset` pixels to the right.
     static SurfacePtr Strike(SurfacePtr line, int offset);
@@ -180,7 +165,6 @@ private:
     bool software_ = false;
     std::unordered_map<Key, std::shared_ptr<CachedTexture>, KeyHash> cache_;
     std::unordered_map<Key, Pending, KeyHash> pending_;
-    std::unordered_map<std::string, float> aspects_;
     PictureCache pictureCache_;
     // Declared after what its jobs' results go into, so it stops first.
     RasterWorker worker_;

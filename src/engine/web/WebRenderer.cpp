@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <limits>
 #include <string_view>
 
@@ -36,22 +34,6 @@ namespace {
 
 // Past this many pictures the least recently used ones go; a resize makes new sizes.
 constexpr size_t kMaxCachedPictures = 768;
-
-// The width over height of an SVG picture, from its viewBox.
-float SvgAspect(const std::string& path) {
-    std::ifstream in(path);
-    std::string head(4096, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
-    size_t vb = head.find("viewBox=\"");
-    if (vb != std::string::npos) {
-        float x, y, w, h;
-        if (std::sscanf(head.c_str() + vb + 9, "%f %f %f %f", &x, &y, &w, &h) == 4 && h > 0) {
-            return w / h;
-        }
-    }
-    return 1;
-}
 
 int ShapeKind(Sprite::Kind kind) {
     switch (kind) {
@@ -101,14 +83,8 @@ CanvasSurface::~CanvasSurface() {
     merrow_gfx_release(handle_);
 }
 
-size_t WebRenderer::KeyHash::operator()(const Key& k) const noexcept {
-    size_t h = std::hash<const void*>()(k.sprite);
-    h ^= (static_cast<size_t>(k.width) * 73856093u) ^ (static_cast<size_t>(k.height) * 19349663u);
-    h ^= static_cast<size_t>(k.rgb) * 83492791u;
-    return h;
-}
-
-WebRenderer::WebRenderer(Log& log, const Resources& resources) : log_(log), resources_(resources) {}
+WebRenderer::WebRenderer(Log& log, const Resources& resources)
+    : LayoutRenderer(resources), log_(log), resources_(resources) {}
 
 bool WebRenderer::Open() {
     return merrow_gfx_open() != 0;
@@ -193,47 +169,6 @@ std::shared_ptr<CanvasSurface> WebRenderer::Picture(const Sprite& sprite, int wi
     // A picture that cannot be read is kept as none, so it is not asked for again.
     cache_.emplace(key, Cached{surface, frame_});
     return surface;
-}
-
-float WebRenderer::Aspect(const Sprite& sprite) {
-    auto it = aspects_.find(sprite.path);
-    if (it == aspects_.end()) {
-        std::string path = resources_.Resolve(sprite.path);
-        it = aspects_.emplace(sprite.path, path.empty() ? 1.0f : SvgAspect(path)).first;
-    }
-    return it->second;
-}
-
-Vec2 WebRenderer::NominalSize(const Image& image, const Sprite& sprite, const Quad& quad,
-                              Vec2* drawSize) {
-    float sx = quad.scale.x > 1e-4f ? quad.scale.x : 1;
-    float sy = quad.scale.y > 1e-4f ? quad.scale.y : 1;
-    Vec2 nominal{quad.size.x / sx, quad.size.y / sy};
-    Vec2 draw = quad.size;
-    if (sprite.kind == Sprite::Kind::Svg && image.preserveAspect) {
-        float boxAspect = nominal.x / std::max(1.0f, nominal.y);
-        float fit = Aspect(sprite) / boxAspect;
-        if (fit > 1) {
-            nominal.y /= fit;
-            draw.y /= fit;
-        } else {
-            nominal.x *= fit;
-            draw.x *= fit;
-        }
-    }
-    if (drawSize) {
-        *drawSize = draw;
-    }
-    return nominal;
-}
-
-PixelRect WebRenderer::ImageBounds(const Image& image, const Quad& quad) {
-    if (!image.sprite) {
-        return {};
-    }
-    Vec2 drawSize;
-    NominalSize(image, *image.sprite, quad, &drawSize);
-    return PixelRect::Around(quad.center, drawSize, quad.angle);
 }
 
 void WebRenderer::DrawImage(const Image& image, const Quad& quad) {
@@ -374,11 +309,10 @@ std::shared_ptr<CanvasSurface> WebRenderer::RenderFitted(const Label& label, int
 
 RenderCache* WebRenderer::LabelSurface(const Label& label, const Quad& quad, float pixelsPerUnit,
                                        bool& rendered) {
-    float sx = quad.scale.x > 1e-4f ? quad.scale.x : 1;
-    float sy = quad.scale.y > 1e-4f ? quad.scale.y : 1;
-    int boxW = std::max(1, static_cast<int>(std::lround(quad.size.x / sx)));
-    int boxH = std::max(1, static_cast<int>(std::lround(quad.size.y / sy)));
-    int pixels = std::max(1, static_cast<int>(std::lround(label.fontSize * pixelsPerUnit)));
+    LabelBox box = BoxOf(label, quad, pixelsPerUnit);
+    int boxW = box.width;
+    int boxH = box.height;
+    int pixels = box.pixels;
     uint32_t rgb = label.color.Rgb24();
     auto* cache = static_cast<LabelCache*>(label.renderCache.get());
     if (!cache) {
@@ -398,10 +332,7 @@ RenderCache* WebRenderer::LabelSurface(const Label& label, const Quad& quad, flo
         cache->bold = label.bold;
         ++labelRenders_;
         rendered = true;
-        int minPixels =
-            std::max(1, static_cast<int>(std::lround(label.minFontSize * pixelsPerUnit)));
-        cache->surface =
-            RenderFitted(label, pixels, std::min(minPixels, pixels), boxW, boxH, pixelsPerUnit);
+        cache->surface = RenderFitted(label, pixels, box.minPixels, boxW, boxH, pixelsPerUnit);
         if (cache->surface) {
             label.drawnWidth = cache->surface->Width();
             label.drawnHeight = cache->surface->Height();
@@ -423,37 +354,9 @@ RenderCache* WebRenderer::PlaceLabel(const Label& label, const Quad& quad, float
     if (!cache->surface) {
         return nullptr;
     }
-    float sx = quad.scale.x > 1e-4f ? quad.scale.x : 1;
-    float sy = quad.scale.y > 1e-4f ? quad.scale.y : 1;
-    // Placed in its box by the alignment, then that offset turned with the element.
-    float tw = static_cast<float>(cache->surface->Width());
-    float th = static_cast<float>(cache->surface->Height());
-    float ox = 0, oy = 0;
-    if (label.horizontal == Label::Align::Start) {
-        ox = (tw - cache->boxW) * 0.5f;
-    } else if (label.horizontal == Label::Align::End) {
-        ox = (cache->boxW - tw) * 0.5f;
-    }
-    if (label.vertical == Label::Align::Start) {
-        oy = (th - cache->boxH) * 0.5f;
-    } else if (label.vertical == Label::Align::End) {
-        oy = (cache->boxH - th) * 0.5f;
-    }
-    ox *= sx;
-    oy *= sy;
-    float rad = quad.angle * 0.017453292f;
-    center = {quad.center.x + ox * std::cos(rad) - oy * std::sin(rad),
-              quad.center.y + ox * std::sin(rad) + oy * std::cos(rad)};
-    size = {tw * sx, th * sy};
+    PlaceText(label, quad, cache->boxW, cache->boxH, cache->surface->Width(),
+              cache->surface->Height(), center, size);
     return cache;
-}
-
-PixelRect WebRenderer::LabelBounds(const Label& label, const Quad& quad, float pixelsPerUnit) {
-    Vec2 center, size;
-    if (!PlaceLabel(label, quad, pixelsPerUnit, center, size)) {
-        return {};
-    }
-    return PixelRect::Around(center, size, quad.angle);
 }
 
 void WebRenderer::DrawLabel(const Label& label, const Quad& quad, float pixelsPerUnit) {

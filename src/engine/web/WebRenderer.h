@@ -12,8 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/LayoutRenderer.h"
+#include "engine/PictureKey.h"
 #include "engine/RenderCache.h"
-#include "engine/Renderer.h"
 #include "engine/Sprite.h"
 
 namespace engine {
@@ -42,7 +43,7 @@ private:
     int height_;
 };
 
-class WebRenderer : public Renderer {
+class WebRenderer : public LayoutRenderer {
 public:
     WebRenderer(Log& log, const Resources& resources);
     // False when the page's canvas offers no 2D context.
@@ -66,8 +67,6 @@ public:
         nextArea_ = area;
         limitNext_ = true;
     }
-    PixelRect ImageBounds(const Image& image, const Quad& quad) override;
-    PixelRect LabelBounds(const Label& label, const Quad& quad, float pixelsPerUnit) override;
     const std::vector<PixelRect>* DrawnBounds() const override { return &drawnBounds_; }
     // Ahead of use: an image's pictures start decoding (in the browser's own time: no frame
     // waits for them unless it shows them), a label's text is written.
@@ -82,16 +81,8 @@ public:
     int64_t LabelRenders() const { return labelRenders_; }
 
 private:
-    struct Key {
-        const void* sprite;
-        int width;
-        int height;
-        uint32_t rgb;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const noexcept;
-    };
+    using Key = PictureKey;
+    using KeyHash = PictureKeyHash;
     struct Cached {
         std::shared_ptr<CanvasSurface> surface;
         int64_t lastUsed = 0;
@@ -101,12 +92,10 @@ private:
     int SvgState(const Sprite& sprite);
     std::shared_ptr<CanvasSurface> Picture(const Sprite& sprite, int width, int height,
                                            uint32_t rgb);
-    float Aspect(const Sprite& sprite);
-    Vec2 NominalSize(const Image& image, const Sprite& sprite, const Quad& quad, Vec2* drawSize);
     RenderCache* LabelSurface(const Label& label, const Quad& quad, float pixelsPerUnit,
                               bool& rendered);
     RenderCache* PlaceLabel(const Label& label, const Quad& quad, float pixelsPerUnit, Vec2& center,
-                            Vec2& size);
+                            Vec2& size) override;
     std::shared_ptr<CanvasSurface> RenderFitted(const Label& label, int pixels, int minPixels,
                                                 int boxW, int boxH, float pixelsPerUnit);
     bool Touches(PixelRect bounds) const {
@@ -121,7 +110,6 @@ private:
     int height_ = 1;
     std::string languageHint_;
     std::unordered_map<Key, Cached, KeyHash> cache_;
-    std::unordered_map<std::string, float> aspects_;
     std::unordered_map<std::string, std::string> files_;
     int64_t frame_ = 0;
     bool unsettled_ = false;
