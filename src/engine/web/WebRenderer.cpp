@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <limits>
 #include <string_view>
 
+#include "engine/File.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -39,18 +39,23 @@ constexpr size_t kMaxCachedPictures = 768;
 
 // The width over height of an SVG picture, from its viewBox.
 float SvgAspect(const std::string& path) {
-    std::ifstream in(path);
-    std::string head(4096, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
+    std::string head = File::ReadHead(path, 4096);
     size_t vb = head.find("viewBox=\"");
-    if (vb != std::string::npos) {
-        float x, y, w, h;
-        if (std::sscanf(head.c_str() + vb + 9, "%f %f %f %f", &x, &y, &w, &h) == 4 && h > 0) {
-            return w / h;
-        }
+    if (vb == std::string::npos) {
+        return 1;
     }
-    return 1;
+    // x, y, width and height, each after optional white space.
+    float box[4];
+    const char* p = head.c_str() + vb + 9;
+    for (float& v : box) {
+        char* end = nullptr;
+        v = std::strtof(p, &end);
+        if (end == p) {
+            return 1;
+        }
+        p = end;
+    }
+    return box[3] > 0 ? box[2] / box[3] : 1;
 }
 
 int ShapeKind(Sprite::Kind kind) {
