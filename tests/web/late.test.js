@@ -52,7 +52,9 @@ webTest('the late pictures are blank in the first frames and appear once their f
             assert.ok(apart(mean(before, rect), mean(after, rect)) > 12,
                 `the seasonal ${name} appeared: ${mean(before, rect)} then ${mean(after, rect)}`);
         }
-        assert.equal(t.server.count(LATE), 1, 'the late file was fetched once');
+        // (by the page: the worker's install fetches it again for itself)
+        assert.equal(await phone.evaluate((name) => performance.getEntriesByType('resource')
+            .filter((e) => e.name.endsWith(name)).length, LATE), 1, 'the page fetched it once');
         assert.deepEqual(errorLines(phone), []);
     }, {touch: false});
 
