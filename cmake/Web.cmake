@@ -1,8 +1,8 @@
 # The browser build (included from the top CMakeLists.txt under emcmake): merrow.js, merrow.wasm
-# and merrow.data, the data being the assets alone (the pictures and the text table); the page
-# draws, writes and sounds with what the browser has (engine/web). The page around them
-# (index.html, manifest, service worker, icons, the compressed copies) is written by
-# scripts/web-page.
+# and merrow.data, the data being the assets alone (the pictures and the text table), and
+# merrow-late.data, the pictures the first frame does without; the page draws, writes and sounds
+# with what the browser has (engine/web). The page around them (index.html, manifest, service
+# worker, icons, the compressed copies) is written by scripts/web-page.
 
 set(MERROW_WEB_DIR "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "where the browser build is written")
 
@@ -11,11 +11,31 @@ set(MERROW_BACKEND_JS "${CMAKE_SOURCE_DIR}/src/engine/web/backend.js")
 set(MERROW_STORE_JS "${CMAKE_SOURCE_DIR}/src/engine/web/store.js")
 file(GLOB_RECURSE MERROW_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 
+# The pictures a first visit's first frame does without: the themes but the first, the
+# promotions and the seasonal logo. They are a fifth of the data, which a phone on a slow link
+# waits for before it sees anything; until they are in they are drawn blank.
+set(MERROW_LATE_ASSETS themes/theme1.svg themes/theme2.svg themes/theme3.svg themes/theme4.svg
+    themes/theme5.svg icons/promo0.svg icons/promo1.svg icons/logo_winter.svg)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(MERROW_STAGED_ASSETS ${CMAKE_BINARY_DIR}/web-assets)
+set(MERROW_LATE_DATA ${MERROW_WEB_DIR}/merrow-late.data)
+add_custom_command(OUTPUT ${MERROW_LATE_DATA} ${MERROW_STAGED_ASSETS}.staged
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${MERROW_WEB_DIR}
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/cmake/WebLateAssets.py
+            ${CMAKE_SOURCE_DIR}/assets ${MERROW_STAGED_ASSETS} ${MERROW_LATE_DATA}
+            ${MERROW_LATE_ASSETS}
+    COMMAND ${CMAKE_COMMAND} -E touch ${MERROW_STAGED_ASSETS}.staged
+    DEPENDS ${MERROW_ASSET_FILES} ${CMAKE_SOURCE_DIR}/cmake/WebLateAssets.py
+    COMMENT "Setting the late pictures apart")
+add_custom_target(merrow_web_assets DEPENDS ${MERROW_LATE_DATA} ${MERROW_STAGED_ASSETS}.staged)
+
 add_executable(merrow src/app/WebMain.cpp)
 target_link_libraries(merrow PRIVATE merrow_game)
+add_dependencies(merrow merrow_web_assets)
 set_target_properties(merrow PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${MERROW_WEB_DIR}
-    LINK_DEPENDS "${MERROW_PAGE_JS};${MERROW_BACKEND_JS};${MERROW_STORE_JS};${MERROW_ASSET_FILES}")
+    LINK_DEPENDS
+        "${MERROW_PAGE_JS};${MERROW_BACKEND_JS};${MERROW_STORE_JS};${MERROW_STAGED_ASSETS}.staged")
 target_link_options(merrow PRIVATE
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
@@ -24,4 +44,4 @@ target_link_options(merrow PRIVATE
     "SHELL:--js-library ${MERROW_PAGE_JS}"
     "SHELL:--js-library ${MERROW_BACKEND_JS}"
     "SHELL:--js-library ${MERROW_STORE_JS}"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+    "SHELL:--preload-file ${MERROW_STAGED_ASSETS}@/assets")

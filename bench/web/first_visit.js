@@ -9,7 +9,7 @@
 // - the first frame, cold (a new profile), with no shaping, at Slow 4G and at Fast 3G;
 // - the warm visit at Slow 4G (the same profile again, the worker serving);
 // - the CPU of the page's processes (renderer and GPU) over BENCH_WEB_CPU_SECONDS (20) on the
-//   still menu, and while a game is played by touch.
+//   still menu, and while a game is played by touch (0 leaves the CPU out: the visits alone).
 //
 // Peer pages (other small web games) are measured beside them when BENCH_WEB_PEERS names
 // folders, comma-separated, each served as it is. Prints the table of the medians and writes its
@@ -317,9 +317,12 @@ try {
         const direct = await visits(p.name, p.dir, null, p);
         const slow = await visits(p.name, p.dir, LINKS['Slow 4G'], p);
         const fast = await visits(p.name, p.dir, LINKS['Fast 3G'], p);
-        log(`${p.name}: CPU`);
-        const still = await cpuShare(p.dir, p.query, null);
-        const playing = p.play ? await cpuShare(p.dir, p.query, p.play) : null;
+        const cpu = CPU_SECONDS > 0;
+        if (cpu) {
+            log(`${p.name}: CPU`);
+        }
+        const still = cpu ? await cpuShare(p.dir, p.query, null) : NaN;
+        const playing = cpu && p.play ? await cpuShare(p.dir, p.query, p.play) : null;
         table[p.name] = {bytes: direct.bytes, requests: direct.requests, direct: direct.cold,
             slow: slow.cold, fast: fast.cold, warm: slow.warm, still, playing};
         log(`${p.name}: ${JSON.stringify(table[p.name])}`);

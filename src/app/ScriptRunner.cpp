@@ -3,10 +3,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
+#include <string_view>
 
 #include "app/HostTrace.h"
 #include "app/ScriptFile.h"
@@ -135,6 +134,19 @@ const char* TipName(Game::TIPSTATUS s) {
     return "NONE";
 }
 
+// The words of a line, split at white space as the "C" locale has it.
+std::vector<std::string> Words(std::string_view text) {
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
+    std::vector<std::string> words;
+    size_t at = text.find_first_not_of(kSpace);
+    while (at != std::string_view::npos) {
+        size_t end = text.find_first_of(kSpace, at);
+        words.emplace_back(text.substr(at, end == std::string_view::npos ? end : end - at));
+        at = text.find_first_not_of(kSpace, end);
+    }
+    return words;
+}
+
 }  // namespace
 
 // One row a command: its name, how many words it takes, whether they are all numbers, whether a
@@ -192,8 +204,11 @@ bool ParseScriptLine(std::string raw, int line, std::optional<ScriptCommand>& ou
     }
     ScriptCommand c;
     c.line = line;
-    std::istringstream words(body);
-    words >> c.name;
+    // A line of other white space only has no command word: an unknown command ''.
+    std::vector<std::string> words = Words(body);
+    if (!words.empty()) {
+        c.name = words[0];
+    }
     size_t after = body.find(c.name) + c.name.size();
     c.rest = body.substr(after);
     size_t restStart = c.rest.find_first_not_of(" \t");
@@ -204,12 +219,11 @@ bool ParseScriptLine(std::string raw, int line, std::optional<ScriptCommand>& ou
         return false;
     }
     // Comments may follow a command, except in a text taken whole.
-    std::string w;
-    while (words >> w) {
-        if (w[0] == '#' && !row->wholeText) {
+    for (size_t i = 1; i < words.size(); ++i) {
+        if (words[i][0] == '#' && !row->wholeText) {
             break;
         }
-        c.args.push_back(w);
+        c.args.push_back(std::move(words[i]));
     }
     int n = static_cast<int>(c.args.size());
     if (n < row->minArgs || (row->maxArgs >= 0 && n > row->maxArgs)) {
@@ -237,17 +251,21 @@ bool ParseScriptLine(std::string raw, int line, std::optional<ScriptCommand>& ou
 }
 
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
-    std::istringstream in(text);
-    std::string raw;
     int line = 0;
     std::optional<ScriptCommand> c;
-    while (std::getline(in, raw)) {
-        if (!ParseScriptLine(raw, ++line, c, error)) {
+    // Line by line; a last line without its line break counts, an empty one after it does not.
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        if (!ParseScriptLine(text.substr(at, end - at), ++line, c, error)) {
             return false;
         }
         if (c) {
             out.push_back(std::move(*c));
         }
+        at = end + 1;
     }
     return true;
 }
@@ -312,7 +330,7 @@ bool ScriptRunner::OpenTrace(const std::string& tracePath) {
         toStdout_ = true;
         return true;
     }
-    trace_.open(tracePath, std::ios::binary | std::ios::trunc);
+    trace_ = engine::File(tracePath, "wb");
     if (!trace_) {
         std::fprintf(stderr, "merrow: cannot write the trace %s\n", tracePath.c_str());
         return false;
@@ -564,15 +582,16 @@ bool ScriptRunner::RunBoard(const ScriptCommand& c, std::string& error) {
 bool ScriptRunner::RunDump(const ScriptCommand& /*c*/, std::string& /*error*/) {
     std::string line = DumpLine();
     dumps_.push_back(line);
-    if (trace_.is_open()) {
-        trace_ << line << "\n" << std::flush;
+    line += '\n';
+    if (trace_) {
         // A trace that lost a line is no trace: the run stops and says so.
-        if (!trace_) {
+        if (!trace_.Write(line) || !trace_.Flush()) {
             traceFailed_ = true;
             quit_ = true;
         }
     } else if (toStdout_) {
-        std::cout << line << "\n" << std::flush;
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
     }
     return true;
 }

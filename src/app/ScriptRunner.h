@@ -4,12 +4,12 @@
 // happens as JSON lines. A bug report is then a seed and a script.
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/File.h"
 #include "engine/Math.h"
 #include "services/AudioSystem.h"
 
@@ -108,7 +108,7 @@ private:
     bool Frames(int64_t n);
 
     ScriptTarget& app_;
-    std::ofstream trace_;
+    engine::File trace_;
     bool traceFailed_ = false;
     bool toStdout_ = false;
     bool quit_ = false;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/Engine.h"
+#include "engine/File.h"
 
 namespace engine {
 
@@ -22,12 +22,12 @@ uint16_t ReadU16(const unsigned char* p) {
 }  // namespace
 
 float WavLength(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    File in(path, "rb");
     if (!in) {
         return -1;
     }
     unsigned char header[12];
-    if (!in.read(reinterpret_cast<char*>(header), 12) || std::memcmp(header, "RIFF", 4) != 0 ||
+    if (!in.ReadExactly(header, 12) || std::memcmp(header, "RIFF", 4) != 0 ||
         std::memcmp(header + 8, "WAVE", 4) != 0) {
         return -1;
     }
@@ -35,22 +35,22 @@ float WavLength(const std::string& path) {
     // Walk the chunks for the format and the data size; other chunks are skipped.
     for (int guard = 0; guard < 64; ++guard) {
         unsigned char chunk[8];
-        if (!in.read(reinterpret_cast<char*>(chunk), 8)) {
+        if (!in.ReadExactly(chunk, 8)) {
             return -1;
         }
         uint32_t size = ReadU32(chunk + 4);
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             unsigned char fmt[16];
-            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) {
+            if (size < 16 || !in.ReadExactly(fmt, 16)) {
                 return -1;
             }
             byteRate = ReadU32(fmt + 8);
             (void)ReadU16(fmt);
-            in.seekg(size - 16 + (size & 1), std::ios::cur);
+            in.Skip(int64_t{size} - 16 + (size & 1));
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             return byteRate == 0 ? -1 : static_cast<float>(size) / static_cast<float>(byteRate);
         } else {
-            in.seekg(size + (size & 1), std::ios::cur);
+            in.Skip(int64_t{size} + (size & 1));
         }
     }
     return -1;

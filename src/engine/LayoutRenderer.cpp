@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 
+#include "engine/File.h"
 #include "engine/Graphic.h"
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
@@ -14,18 +13,9 @@ namespace engine {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // The width over height of an SVG picture, from the viewBox in its first 4 KiB; 1 without one.
 float SvgAspect(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        return 1;
-    }
-    std::string head(4096, '\0');
-    head.resize(std::fread(head.data(), 1, head.size(), file.get()));
+    std::string head = File::ReadHead(path, 4096);
     size_t vb = head.find("viewBox=\"");
     if (vb == std::string::npos) {
         return 1;

@@ -1,8 +1,8 @@
 #include "engine/Resources.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "engine/File.h"
 
 namespace engine {
 
@@ -45,13 +45,7 @@ std::optional<std::string> Resources::LoadText(std::string_view relative) const 
     if (path.empty()) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return File::ReadAll(path);
 }
 
 std::vector<AudioClipPtr> Resources::LoadClips(std::string_view folder, AudioDevice& device) const {

@@ -46,7 +46,7 @@ std::string RecordingHost::Invoke(std::string_view method, int code, std::string
     } else if (inner_) {
         call.answer = inner_->Invoke(method, code, payload);
     }
-    if (log_.is_open()) {
+    if (log_.IsOpen()) {
         Json line;
         line["bridge"] = call.bridge;
         line["code"] = call.code;
@@ -70,7 +70,7 @@ bool RecordingHost::PopCallback(engine::HostCallback& out) {
         return false;
     }
     std::string bridge = CallbackBridge(out);
-    if (log_.is_open()) {
+    if (log_.IsOpen()) {
         Json line;
         line["bridge"] = bridge;
         line["callback"] = out.text;
@@ -90,10 +90,8 @@ void RecordingHost::SetAnswer(const std::string& bridge, int code, std::string a
 }
 
 bool RecordingHost::LogTo(const std::string& path) {
-    log_.close();
-    log_.clear();
-    log_.open(path, std::ios::binary | std::ios::app);
-    return log_.is_open();
+    log_ = engine::File(path, "ab");
+    return log_.IsOpen();
 }
 
 std::vector<RecordingHost::Call> RecordingHost::TakeNewCalls() {
@@ -112,8 +110,8 @@ void RecordingHost::ClearCalls() {
 
 void RecordingHost::WriteLine(const std::string& line) {
     // Flushed at once: a run that is killed still leaves every call it made in the log.
-    log_ << line << '\n';
-    log_.flush();
+    log_.Write(line + '\n');
+    log_.Flush();
 }
 
 }  // namespace host

@@ -6,7 +6,6 @@
 //   {"bridge":"native","code":119,"payload":"","answer":"fr_FR"}
 //   {"bridge":"native","callback":"4,true"}
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/File.h"
 #include "engine/Host.h"
 
 namespace host {
@@ -81,7 +81,7 @@ private:
     // Counted over all calls made, dropped ones included.
     size_t taken_ = 0;
     std::vector<std::pair<std::string, std::string>> delivered_;
-    std::ofstream log_;
+    engine::File log_;
 };
 
 }  // namespace host

@@ -1,10 +1,11 @@
 #include "host/WebHost.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/File.h"
 #include "engine/web/WebPage.h"
 #include "host/BrowserLanguage.h"
 #include "services/TextKeys.h"
@@ -29,8 +30,9 @@ void WebHost::Share(std::string_view payload) {
     std::vector<uint8_t> png;
     std::error_code ec;
     if (!image.empty() && std::filesystem::is_regular_file(image, ec)) {
-        std::ifstream in(image, std::ios::binary);
-        png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (std::optional<std::string> bytes = engine::File::ReadAll(image)) {
+            png.assign(bytes->begin(), bytes->end());
+        }
     }
     std::string name = ShareStem() + ".png";
     engine::web::Share(

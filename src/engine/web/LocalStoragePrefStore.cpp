@@ -11,12 +11,15 @@ namespace engine::web {
 
 namespace {
 
+// The flavour of JSON the rest of the game uses: a second one would be linked in whole.
+using Json = nlohmann::ordered_json;
+
 // A stored text: {"generation": N, "entries": {key: value}}. Texts written before there were
 // two copies are the entries object alone, of generation 0.
 struct Copy {
     bool readable = false;
     uint64_t generation = 0;
-    nlohmann::json entries;
+    Json entries;
 };
 
 Copy Parse(const std::optional<std::string>& text) {
@@ -24,7 +27,7 @@ Copy Parse(const std::optional<std::string>& text) {
     if (!text) {
         return c;
     }
-    auto j = nlohmann::json::parse(*text, nullptr, false);
+    auto j = Json::parse(*text, nullptr, false);
     if (!j.is_object()) {
         return c;
     }
@@ -96,11 +99,14 @@ void LocalStoragePrefStore::Set(const std::vector<std::pair<std::string, std::st
     if (!available_) {
         return;
     }
-    nlohmann::json values = nlohmann::json::object();
+    Json values = Json::object();
     for (const auto& [k, v] : Raw()) {
         values[k] = v;
     }
-    nlohmann::json j = {{"generation", ++generation_}, {"entries", std::move(values)}};
+    // The keys in their sorted order, as the text has always been written.
+    Json j = Json::object();
+    j["entries"] = std::move(values);
+    j["generation"] = ++generation_;
     // Invalid UTF-8 in a value must not make the whole set unwritable.
     std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     // Whether either copy took it is known only once IndexedDB has answered; the page tells.

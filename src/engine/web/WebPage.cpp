@@ -64,7 +64,8 @@ void PreparePage(PageHandlers handlers, int width, int height) {
 
 std::vector<std::pair<std::string, std::string>> QueryParameters() {
     std::vector<std::pair<std::string, std::string>> out;
-    auto pairs = nlohmann::json::parse(Take(merrow_js_query()), nullptr, false);
+    // The flavour of JSON the rest of the game uses: a second one would be linked in whole.
+    auto pairs = nlohmann::ordered_json::parse(Take(merrow_js_query()), nullptr, false);
     if (!pairs.is_array()) {
         return out;
     }

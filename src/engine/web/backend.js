@@ -52,7 +52,7 @@ mergeInto(LibraryManager.library, {
   // (mouse, first finger, pen) and further fingers, in the canvas's own pixels; Escape is the
   // back key. A coarse ratio of canvas to CSS pixels is read at each event, as the drawable
   // follows the page's size.
-  merrow_gfx_open__deps: ['$merrowGfx'],
+  merrow_gfx_open__deps: ['$merrowGfx', '$merrowPicturesPlaced'],
   merrow_gfx_open: function () {
     var g = merrowGfx;
     var canvas = Module['canvas'] || document.getElementById('canvas');
@@ -60,6 +60,7 @@ mergeInto(LibraryManager.library, {
     if (!ctx) return 0;
     g.canvas = canvas;
     g.ctx = ctx;
+    Module['merrowPicturesPlaced'] = merrowPicturesPlaced;
     // The page's WebGL probe names the browser's renderer when it answers, which may be after
     // the screen has gone still: the drawable is then sized again for its pixel budget.
     var named = Module['merrowRenderer'];
@@ -275,19 +276,22 @@ mergeInto(LibraryManager.library, {
   // An SVG picture of the game's files, decoded by the browser: 1 ready, 0 still decoding (the
   // decoding starts at the first ask), -1 it cannot be read (said once on the console). A frame
   // that drew one still decoding is not settled, so the frame loop runs until it arrives.
-  merrow_gfx_svg__deps: ['$merrowGfx', '$FS'],
-  merrow_gfx_svg: function (pathPtr) {
-    var g = merrowGfx;
-    var path = UTF8ToString(pathPtr);
-    var entry = g.svgs[path];
-    if (entry) return entry.state;
-    entry = g.svgs[path] = {state: 0, img: null};
+  //
+  // A late picture's stand-in (its outer element and a marker, until the page has placed the
+  // late file) decodes as a blank picture of its size; the surfaces made of it are noted, so
+  // that they are drawn again with the picture once it is placed (merrowPicturesPlaced).
+  // `done`, if given, is called once the state is known.
+  $merrowSvgDecode__deps: ['$FS'],
+  $merrowSvgDecode: function (path, entry, done) {
     var fail = function (why) {
       entry.state = -1;
       console.warn('merrow: the picture ' + path + ' cannot be shown (' + why + '); drawn blank');
+      if (done) done();
     };
     try {
       var bytes = FS.readFile(path);
+      var standIn = bytes.length < 512 &&
+          new TextDecoder().decode(bytes).indexOf('<!--merrow-late-->') >= 0;
       var url = URL.createObjectURL(new Blob([bytes], {type: 'image/svg+xml'}));
       var img = new Image();
       img.src = url;
@@ -295,6 +299,8 @@ mergeInto(LibraryManager.library, {
         URL.revokeObjectURL(url);
         entry.img = img;
         entry.state = 1;
+        entry.drawn = standIn ? [] : null;
+        if (done) done();
       }, function (e) {
         URL.revokeObjectURL(url);
         fail(e && e.message ? e.message : 'not a picture');
@@ -302,26 +308,74 @@ mergeInto(LibraryManager.library, {
     } catch (e) {
       fail(e && e.message ? e.message : String(e));
     }
+  },
+
+  merrow_gfx_svg__deps: ['$merrowGfx', '$merrowSvgDecode'],
+  merrow_gfx_svg: function (pathPtr) {
+    var g = merrowGfx;
+    var path = UTF8ToString(pathPtr);
+    var entry = g.svgs[path];
+    if (entry) return entry.state;
+    entry = g.svgs[path] = {state: 0, img: null, drawn: null};
+    merrowSvgDecode(path, entry);
     return 0;
   },
 
-  // A decoded SVG picture rasterised at w x h with its colours multiplied by `rgb`; the handle,
-  // or 0.
-  merrow_gfx_svg_raster__deps: ['$merrowGfx', '$merrowSurface', '$merrowKeep', '$merrowCss'],
-  merrow_gfx_svg_raster: function (pathPtr, w, h, rgb) {
-    var entry = merrowGfx.svgs[UTF8ToString(pathPtr)];
-    if (!entry || entry.state !== 1) return 0;
-    var surface = merrowSurface(w, h);
+  // Draws a decoded picture on a surface at w x h with its colours multiplied by `rgb`.
+  $merrowSvgDraw__deps: ['$merrowCss'],
+  $merrowSvgDraw: function (surface, img, w, h, rgb) {
     var g = surface.getContext('2d');
-    g.drawImage(entry.img, 0, 0, w, h);
+    g.clearRect(0, 0, w, h);
+    g.drawImage(img, 0, 0, w, h);
     if ((rgb & 0xFFFFFF) !== 0xFFFFFF) {
       g.globalCompositeOperation = 'multiply';
       g.fillStyle = merrowCss(rgb);
       g.fillRect(0, 0, w, h);
       g.globalCompositeOperation = 'destination-in';
-      g.drawImage(entry.img, 0, 0, w, h);
+      g.drawImage(img, 0, 0, w, h);
+      g.globalCompositeOperation = 'source-over';
     }
+  },
+
+  // A decoded SVG picture rasterised at w x h with its colours multiplied by `rgb`; the handle,
+  // or 0.
+  merrow_gfx_svg_raster__deps: ['$merrowGfx', '$merrowSurface', '$merrowKeep', '$merrowSvgDraw'],
+  merrow_gfx_svg_raster: function (pathPtr, w, h, rgb) {
+    var entry = merrowGfx.svgs[UTF8ToString(pathPtr)];
+    if (!entry || entry.state !== 1) return 0;
+    var surface = merrowSurface(w, h);
+    merrowSvgDraw(surface, entry.img, w, h, rgb);
+    if (entry.drawn) entry.drawn.push({surface: surface, w: w, h: h, rgb: rgb});
     return merrowKeep(surface);
+  },
+
+  // The page has placed late pictures over their stand-ins (paths in the game's file system):
+  // each one shown already is decoded again and drawn over the surfaces made of its stand-in,
+  // then the whole canvas is drawn again, as after the page was hidden.
+  $merrowPicturesPlaced__deps: ['$merrowGfx', '$merrowSvgDecode', '$merrowSvgDraw'],
+  $merrowPicturesPlaced: function (paths) {
+    var g = merrowGfx;
+    paths.forEach(function (path) {
+      var old = g.svgs[path];
+      if (!old || old.state === 0) {
+        // Not asked yet, or its stand-in still decoding: asked again, it reads the picture.
+        delete g.svgs[path];
+        return;
+      }
+      if (!old.drawn) return;
+      var entry = {state: 0, img: null, drawn: null};
+      merrowSvgDecode(path, entry, function () {
+        if (entry.state !== 1) return;
+        old.img = entry.img;
+        old.drawn.forEach(function (d) {
+          // (a surface the game has let go of meanwhile is left alone)
+          if (g.surfaces.indexOf(d.surface) > 0) merrowSvgDraw(d.surface, old.img, d.w, d.h, d.rgb);
+        });
+        old.drawn = null;
+        g.exposed = true;
+        if (g.wake) g.wake();
+      });
+    });
   },
 
   // The CSS font of a text: the browser's own faces (the phone's system font, its CJK fonts in

@@ -88,6 +88,19 @@ export function colourShare(img, rect, rgb, tolerance = 24) {
     return all ? hit / all : 0;
 }
 
+// The mean colour of a region, as [r, g, b].
+export function meanColour(img, rect) {
+    const sum = [0, 0, 0];
+    let all = 0;
+    forEachPixel(img, rect, (r, g, b) => {
+        sum[0] += r;
+        sum[1] += g;
+        sum[2] += b;
+        all++;
+    });
+    return sum.map((s) => (all ? s / all : 0));
+}
+
 // How much a region varies: the share of its pixels that differ from its mean colour by more
 // than `threshold` on some channel. A flat colour gives 0; text or a picture gives more.
 export function detailShare(img, rect, threshold = 40) {
