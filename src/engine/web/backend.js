@@ -10,8 +10,8 @@ mergeInto(LibraryManager.library, {
   $merrowGfx: {
     canvas: null,
     ctx: null,
-    // Shapes drawn as pictures (see merrowShapePicture): by look and size, the picture or the
-    // frame it was first asked for; how many are kept.
+    // Shapes drawn as pictures (see merrowShapePicture): by look and size, the picture, or
+    // null for one asked for once so far; made at first use.
     shapes: null,
     surfaces: [null],
     freeHandles: [],
