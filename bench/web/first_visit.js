@@ -31,6 +31,9 @@ const [webDir, outFile] = process.argv.slice(2);
 const RUNS = Number(process.env.BENCH_WEB_VISITS || 3);
 const CPU_SECONDS = Number(process.env.BENCH_WEB_CPU_SECONDS || 20);
 const PEERS = (process.env.BENCH_WEB_PEERS || '').split(',').filter(Boolean);
+// BENCH_WEB_FIRST_VISIT=playing: only the CPU while a game is played, of the game and the peers;
+// printed, no rows written.
+const PLAYING_ONLY = process.env.BENCH_WEB_FIRST_VISIT === 'playing';
 const KIB = 1024;
 // The links: DevTools' presets, as bandwidth down and round-trip time.
 const LINKS = {
@@ -311,6 +314,22 @@ const pages = [
     {name: 'floor 2D', dir: floorPage('2d'), query: '', warm: false},
 ];
 const table = {};
+if (PLAYING_ONLY) {
+    try {
+        for (const p of pages.filter((x) => x.play)) {
+            table[p.name] = await cpuShare(p.dir, p.query, p.play);
+            log(`${p.name}: playing ${(table[p.name] * 100).toFixed(1)} %`);
+        }
+    } finally {
+        fs.rmSync(work, {recursive: true, force: true});
+    }
+    const game = table.Merrow;
+    for (const [name, v] of Object.entries(table)) {
+        process.stdout.write(`| CPU while playing | ${name} | ${(v * 100).toFixed(0)} % | ` +
+            `the game at ${(game / v).toFixed(2)}x |\n`);
+    }
+    process.exit(0);
+}
 try {
     for (const p of pages) {
         log(`${p.name}: first visits`);

@@ -10,6 +10,9 @@ mergeInto(LibraryManager.library, {
   $merrowGfx: {
     canvas: null,
     ctx: null,
+    // Shapes drawn as pictures (see merrowShapePicture): by look and size, the picture, or
+    // null for one asked for once so far; made at first use.
+    shapes: null,
     surfaces: [null],
     freeHandles: [],
     svgs: {},
@@ -208,20 +211,37 @@ mergeInto(LibraryManager.library, {
 
   // A shape at its place (centre, size, clockwise degrees): 0 rectangle, 1 rounded rectangle
   // (param: corner radius over the shorter side), 2 disc, 3 ring (param: line over the
-  // shorter side), as the desktop's textures of them are.
-  merrow_gfx_shape__deps: ['$merrowGfx', '$merrowCss'],
+  // shorter side), as the desktop's textures of them are. A curved shape at a size it keeps is
+  // copied from a picture of it: software rasterisers draw a path at a high cost a call, and a
+  // frame of pictures alone is drawn in few calls.
+  merrow_gfx_shape__deps: ['$merrowGfx', '$merrowCss', '$merrowShapePath',
+                           '$merrowShapePicture'],
   merrow_gfx_shape: function (kind, param, rgb, alpha, cx, cy, w, h, angle) {
     var ctx = merrowGfx.ctx;
     var rad = angle * Math.PI / 180;
     var c = Math.cos(rad), s = Math.sin(rad);
-    ctx.setTransform(c, s, -s, c, cx, cy);
     ctx.globalAlpha = alpha;
+    if (kind !== 0) {
+      var picture = merrowShapePicture(kind, param, rgb, w, h);
+      if (picture) {
+        ctx.setTransform(c, s, -s, c, cx, cy);
+        ctx.drawImage(picture.canvas, -picture.w / 2, -picture.h / 2, picture.w, picture.h);
+        return;
+      }
+    }
+    ctx.setTransform(c, s, -s, c, cx, cy);
     ctx.fillStyle = merrowCss(rgb);
-    var m = Math.min(w, h);
     if (kind === 0) {
       ctx.fillRect(-w / 2, -h / 2, w, h);
       return;
     }
+    merrowShapePath(ctx, kind, param, w, h);
+    ctx.fill();
+  },
+
+  // The path of a curved shape of w x h centred on the origin.
+  $merrowShapePath: function (ctx, kind, param, w, h) {
+    var m = Math.min(w, h);
     ctx.beginPath();
     if (kind === 1) {
       var r = Math.max(0, Math.min(param * m, m / 2));
@@ -232,16 +252,42 @@ mergeInto(LibraryManager.library, {
       ctx.arcTo(x, y + h, x, y, r);
       ctx.arcTo(x, y, x + w, y, r);
       ctx.closePath();
-      ctx.fill();
     } else if (kind === 2) {
       ctx.arc(0, 0, m / 2, 0, 2 * Math.PI);
-      ctx.fill();
     } else {
       var t = Math.min(Math.max(1, param * m), m / 2);
       ctx.arc(0, 0, m / 2, 0, 2 * Math.PI);
       ctx.arc(0, 0, m / 2 - t, 0, 2 * Math.PI, true);
-      ctx.fill();
     }
+  },
+
+  // A picture of a curved shape at this look and size (in whole pixels, a pixel of margin for
+  // the edge's smoothing), once it is asked for a second time: a size that an animation passes
+  // through once is drawn as a path, not made a picture for one frame. Null until then. The
+  // least recently used go past a few hundred.
+  $merrowShapePicture__deps: ['$merrowGfx', '$merrowSurface', '$merrowShapePath', '$merrowCss'],
+  $merrowShapePicture: function (kind, param, rgb, w, h) {
+    var shapes = merrowGfx.shapes || (merrowGfx.shapes = new Map());
+    var key = kind + ',' + param + ',' + rgb + ',' + w + ',' + h;
+    var entry = shapes.get(key);
+    if (entry === undefined) {
+      shapes.set(key, null);
+    } else {
+      shapes.delete(key);
+      if (entry === null) {
+        var pw = Math.ceil(w) + 2, ph = Math.ceil(h) + 2;
+        var surface = merrowSurface(pw, ph);
+        var g = surface.getContext('2d');
+        g.translate(pw / 2, ph / 2);
+        g.fillStyle = merrowCss(rgb);
+        merrowShapePath(g, kind, param, w, h);
+        g.fill();
+        entry = {canvas: surface, w: pw, h: ph};
+      }
+      shapes.set(key, entry);
+    }
+    if (shapes.size > 512) shapes.delete(shapes.keys().next().value);
+    return entry;
   },
 
   // A picture or a text made earlier, stretched to its place.
