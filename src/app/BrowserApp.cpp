@@ -170,8 +170,12 @@ bool BrowserApp::Frame() {
 }
 
 double BrowserApp::StillAfterFrame() {
-    if (presented_ || !preparedAhead_ || !renderer_->Settled() || audio_->Making() ||
-        inBackground_) {
+    if (!preparedAhead_ || !renderer_->Settled() || audio_->Making() || inBackground_) {
+        return 0;
+    }
+    // A frame that drew sleeps at once when it shows the scene as it stays (a clock's second):
+    // one animation frame a change rather than two.
+    if (presented_ && !engine_->ShowsLastDrawn(*renderer_)) {
         return 0;
     }
     double still = engine_->StillFor();
