@@ -173,13 +173,13 @@ double BrowserApp::StillAfterFrame() {
     if (!preparedAhead_ || !renderer_->Settled() || audio_->Making() || inBackground_) {
         return 0;
     }
-    // A frame that drew sleeps at once when it shows the scene as it stays (a clock's second):
-    // one animation frame a change rather than two.
-    if (presented_ && !engine_->ShowsLastDrawn(*renderer_)) {
-        return 0;
-    }
     double still = engine_->StillFor();
     if (still < kMinStill) {
+        return 0;
+    }
+    // A frame that drew sleeps at once when it shows the scene as it stays (a clock's second):
+    // one animation frame a change rather than two. Asked only then, as it walks the scene.
+    if (presented_ && !engine_->ShowsLastDrawn(*renderer_)) {
         return 0;
     }
     // The frame after the sleep steps the time slept.
