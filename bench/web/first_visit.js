@@ -89,7 +89,7 @@ function floorTickPage(kind) {
     const patch = kind === 'patch' ?
         'var p = document.getElementById("p"); p.width = 40 * devicePixelRatio; ' +
         'p.height = 20 * devicePixelRatio; var t = p.getContext("2d"); var x = 0, y = 0;' :
-        'var t = g; var x = 100 * devicePixelRatio, y = 100 * devicePixelRatio;';
+        'var t = g; var x = 100 * k, y = 100 * k;';
     fs.writeFileSync(path.join(dir, 'index.html'), `<!doctype html><html><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <style>html,body{margin:0;height:100%}#c{display:block;width:100vw;height:100vh}
@@ -100,12 +100,14 @@ var q = new URLSearchParams(location.search);
 c.width = Number(q.get('w')) || innerWidth * devicePixelRatio;
 c.height = Number(q.get('h')) || innerHeight * devicePixelRatio;
 var g = c.getContext("2d", {alpha: false});
+// Pixels of the patch's canvas a CSS pixel.
+var k = ${kind === 'patch' ? 'devicePixelRatio' : 'c.width / innerWidth'};
 ${patch}
 var n = 0;
 function tick() {
     if (n === 0) { g.fillStyle = "#FBF6EA"; g.fillRect(0, 0, c.width, c.height); }
     t.fillStyle = n % 2 ? "#5A4A3A" : "#FBF6EA";
-    t.fillRect(x, y, 40 * devicePixelRatio, 20 * devicePixelRatio);
+    t.fillRect(x, y, 40 * k, 20 * k);
     if (n++ === 0) window.merrowFirstFrame = performance.now();
     setTimeout(function () { requestAnimationFrame(tick); }, 1000);
 }
