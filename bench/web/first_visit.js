@@ -9,14 +9,17 @@
 // - the first frame, cold (a new profile), with no shaping, at Slow 4G and at Fast 3G;
 // - the warm visit at Slow 4G (the same profile again, the worker serving);
 // - the CPU of the page's processes (renderer and GPU) over BENCH_WEB_CPU_SECONDS (20) on the
-//   still menu, and while a game is played by touch (0 leaves the CPU out: the visits alone).
+//   still menu, on the still game screen (a game open, nobody touching: its clock ticks once a
+//   second), and while a game is played by touch. Beside the game's still screen, two floor
+//   pages that change a clock-sized patch once a second: on a canvas of the game's canvas's
+//   size, and on a small canvas of its own over a still one (the least a page pays for a
+//   change a second).
 //
 // Peer pages (other small web games) are measured beside them when BENCH_WEB_PEERS names
-// folders, comma-separated, each served as it is. Prints the table of the medians and writes its
-// rows for scripts/bench.
+// folders, comma-separated, each served as it is. BENCH_WEB_PARTS ("visits,cpu"): which
+// measurements run. Prints the table of the medians and writes its rows for scripts/bench.
 //
 //     node bench/web/first_visit.js WEB_DIR OUT_JSON
-import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -27,13 +30,13 @@ import {playGuide, tapPlay} from '../../tests/web/lib/flows.js';
 import {openPhone, sleep} from '../../tests/web/lib/phone.js';
 import {serve} from '../../tests/web/lib/server.js';
 
+import {pageCpuSeconds} from './page_cpu.js';
+
 const [webDir, outFile] = process.argv.slice(2);
 const RUNS = Number(process.env.BENCH_WEB_VISITS || 3);
 const CPU_SECONDS = Number(process.env.BENCH_WEB_CPU_SECONDS || 20);
 const PEERS = (process.env.BENCH_WEB_PEERS || '').split(',').filter(Boolean);
-// BENCH_WEB_FIRST_VISIT=playing: only the CPU while a game is played, of the game and the peers;
-// printed, no rows written.
-const PLAYING_ONLY = process.env.BENCH_WEB_FIRST_VISIT === 'playing';
+const PARTS = new Set((process.env.BENCH_WEB_PARTS || 'visits,cpu').split(','));
 const KIB = 1024;
 // The links: DevTools' presets, as bandwidth down and round-trip time.
 const LINKS = {
@@ -72,6 +75,43 @@ function floorPage(kind) {
 var c = document.getElementById('c');
 c.width = innerWidth * devicePixelRatio; c.height = innerHeight * devicePixelRatio;
 requestAnimationFrame(function () { ${draw} window.merrowFirstFrame = performance.now(); });
+</script></body></html>
+`);
+    return dir;
+}
+
+// The floor pages of a change a second: a still canvas (of ?w x ?h pixels, else the device's)
+// and a clock-sized patch of 40 x 20 CSS pixels filled anew each second, as the game's clock
+// ticks: on that canvas (`kind` "canvas"), or on a small canvas of its own over it ("patch").
+function floorTickPage(kind) {
+    const dir = path.join(work, `floor-tick-${kind}`);
+    fs.mkdirSync(dir);
+    const patch = kind === 'patch' ?
+        'var p = document.getElementById("p"); p.width = 40 * devicePixelRatio; ' +
+        'p.height = 20 * devicePixelRatio; var t = p.getContext("2d"); var x = 0, y = 0;' :
+        'var t = g; var x = 100 * k, y = 100 * k;';
+    fs.writeFileSync(path.join(dir, 'index.html'), `<!doctype html><html><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<style>html,body{margin:0;height:100%}#c{display:block;width:100vw;height:100vh}
+#p{position:fixed;left:100px;top:100px;width:40px;height:20px}</style>
+</head><body><canvas id="c"></canvas>${kind === 'patch' ? '<canvas id="p"></canvas>' : ''}<script>
+var c = document.getElementById('c');
+var q = new URLSearchParams(location.search);
+c.width = Number(q.get('w')) || innerWidth * devicePixelRatio;
+c.height = Number(q.get('h')) || innerHeight * devicePixelRatio;
+var g = c.getContext("2d", {alpha: false});
+// Pixels of the patch's canvas a CSS pixel.
+var k = ${kind === 'patch' ? 'devicePixelRatio' : 'c.width / innerWidth'};
+${patch}
+var n = 0;
+function tick() {
+    if (n === 0) { g.fillStyle = "#FBF6EA"; g.fillRect(0, 0, c.width, c.height); }
+    t.fillStyle = n % 2 ? "#5A4A3A" : "#FBF6EA";
+    t.fillRect(x, y, 40 * k, 20 * k);
+    if (n++ === 0) window.merrowFirstFrame = performance.now();
+    setTimeout(function () { requestAnimationFrame(tick); }, 1000);
+}
+requestAnimationFrame(tick);
 </script></body></html>
 `);
     return dir;
@@ -146,44 +186,6 @@ function shapedProxy(origin, link) {
     });
 }
 
-// The CPU time of the page's processes (renderer and GPU) of a browser, in seconds.
-function pageCpuSeconds(browser) {
-    const root = browser.process().pid;
-    const tick = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}).trim());
-    const parent = {};
-    const stat = {};
-    for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
-        try {
-            const s = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-            const f = s.slice(s.lastIndexOf(')') + 2).split(' ');
-            parent[pid] = f[1];
-            stat[pid] = (Number(f[11]) + Number(f[12])) / tick;
-        } catch {
-            // gone meanwhile
-        }
-    }
-    let total = 0;
-    for (const pid of Object.keys(stat)) {
-        let p = pid;
-        while (p && p !== '0' && p !== String(root)) {
-            p = parent[p];
-        }
-        if (p !== String(root)) {
-            continue;
-        }
-        let cmd = '';
-        try {
-            cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-        } catch {
-            continue;
-        }
-        if (/--type=(renderer|gpu-process)/.test(cmd)) {
-            total += stat[pid];
-        }
-    }
-    return total;
-}
-
 // A visit of `url` in the phone: milliseconds from the navigation to the first frame.
 async function firstFrame(phone, url) {
     await phone.page.goto(url, {waitUntil: 'load', timeout: 120000});
@@ -240,34 +242,49 @@ async function visits(name, dir, link, {query = '', warm = false} = {}) {
     };
 }
 
-// The page's CPU, as a share of one core, over CPU_SECONDS: on the still menu, or while `play`
-// plays.
-async function cpuShare(dir, query, play) {
+// The page's CPU (all, and its GPU process's), as shares of one core over CPU_SECONDS: after
+// `how.start` (by default the page as it loads, left to itself) while `how.run` goes on (by
+// default nothing). Also the size of the page's canvas then.
+async function cpuShare(dir, query, how = {}) {
     const origin = await serve(dir);
     const phone = await openPhone('chromium', path.join(work, `cpu-${rows.length}-${Date.now()}`));
     try {
         await firstFrame(phone, origin.url + query);
-        if (play) {
-            await play.start(phone);
-        } else {
+        if (how.start) {
+            await how.start(phone);
+        }
+        if (!how.run) {
             // Past the start's own work: the sounds made, the hidden panels' texts written
-            // ahead, the menu come in.
+            // ahead, the menu come in, the sound at rest.
             await sleep(10000);
         }
         const t0 = Date.now();
         const c0 = pageCpuSeconds(phone.browser);
-        if (play) {
-            await play.run(phone, t0 + CPU_SECONDS * 1000);
+        if (how.run) {
+            await how.run(phone, t0 + CPU_SECONDS * 1000);
         } else {
             await sleep(CPU_SECONDS * 1000);
         }
         const c1 = pageCpuSeconds(phone.browser);
-        return (c1 - c0) / ((Date.now() - t0) / 1000);
+        const seconds = (Date.now() - t0) / 1000;
+        const canvas = await phone.page.evaluate(() => {
+            const c = document.querySelector('canvas');
+            return c ? {w: c.width, h: c.height} : null;
+        });
+        return {all: (c1.total - c0.total) / seconds, gpu: (c1.gpu - c0.gpu) / seconds, canvas};
     } finally {
         await phone.close();
         await origin.close();
     }
 }
+
+// A game opened and left: its clock ticks once a second.
+const STILL_GAME = {
+    async start(phone) {
+        await tapPlay(phone);
+        await playGuide(phone);
+    },
+};
 
 // The game played by touch: merges one after another, a new game when the board runs out.
 const PLAY_MERROW = {
@@ -306,82 +323,111 @@ const PLAY_PEER = {
     },
 };
 
+// The game's canvas as the still game screen had it: the floor of a change a second draws on
+// one of that size.
+let gameCanvas = null;
 const pages = [
-    {name: 'Merrow', dir: webDir, query: `?clock=${CLOCK}`, warm: true, play: PLAY_MERROW},
-    ...PEERS.map((dir) => ({name: path.basename(dir), dir, query: '', warm: false,
+    {name: 'Merrow', dir: webDir, query: () => `?clock=${CLOCK}`, warm: true, play: PLAY_MERROW,
+        stillGame: STILL_GAME},
+    ...PEERS.map((dir) => ({name: path.basename(dir), dir, query: () => '', warm: false,
         play: PLAY_PEER})),
-    {name: 'floor WebGL', dir: floorPage('webgl'), query: '', warm: false},
-    {name: 'floor 2D', dir: floorPage('2d'), query: '', warm: false},
+    {name: 'floor WebGL', dir: floorPage('webgl'), query: () => '', warm: false},
+    {name: 'floor 2D', dir: floorPage('2d'), query: () => '', warm: false},
+    // Pages of a change a second: their CPU stands beside the still game screen's.
+    {name: 'floor 2D, a patch a second', dir: floorTickPage('canvas'), ticks: true,
+        query: () => (gameCanvas ? `?w=${gameCanvas.w}&h=${gameCanvas.h}` : '')},
+    {name: 'floor 2D, a patch canvas a second', dir: floorTickPage('patch'), ticks: true,
+        query: () => (gameCanvas ? `?w=${gameCanvas.w}&h=${gameCanvas.h}` : '')},
 ];
 const table = {};
-if (PLAYING_ONLY) {
-    try {
-        for (const p of pages.filter((x) => x.play)) {
-            table[p.name] = await cpuShare(p.dir, p.query, p.play);
-            log(`${p.name}: playing ${(table[p.name] * 100).toFixed(1)} %`);
-        }
-    } finally {
-        fs.rmSync(work, {recursive: true, force: true});
-    }
-    const game = table.Merrow;
-    for (const [name, v] of Object.entries(table)) {
-        process.stdout.write(`| CPU while playing | ${name} | ${(v * 100).toFixed(0)} % | ` +
-            `the game at ${(game / v).toFixed(2)}x |\n`);
-    }
-    process.exit(0);
-}
 try {
     for (const p of pages) {
-        log(`${p.name}: first visits`);
-        const direct = await visits(p.name, p.dir, null, p);
-        const slow = await visits(p.name, p.dir, LINKS['Slow 4G'], p);
-        const fast = await visits(p.name, p.dir, LINKS['Fast 3G'], p);
-        const cpu = CPU_SECONDS > 0;
-        if (cpu) {
-            log(`${p.name}: CPU`);
+        const query = p.query();
+        const m = {bytes: null, requests: null, direct: null, slow: null, fast: null, warm: null,
+            still: null, stillGame: null, playing: null};
+        if (PARTS.has('visits') && !p.ticks) {
+            log(`${p.name}: first visits`);
+            const direct = await visits(p.name, p.dir, null, {...p, query});
+            const slow = await visits(p.name, p.dir, LINKS['Slow 4G'], {...p, query});
+            const fast = await visits(p.name, p.dir, LINKS['Fast 3G'], {...p, query});
+            Object.assign(m, {bytes: direct.bytes, requests: direct.requests, direct: direct.cold,
+                slow: slow.cold, fast: fast.cold, warm: slow.warm});
         }
-        const still = cpu ? await cpuShare(p.dir, p.query, null) : NaN;
-        const playing = cpu && p.play ? await cpuShare(p.dir, p.query, p.play) : null;
-        table[p.name] = {bytes: direct.bytes, requests: direct.requests, direct: direct.cold,
-            slow: slow.cold, fast: fast.cold, warm: slow.warm, still, playing};
-        log(`${p.name}: ${JSON.stringify(table[p.name])}`);
+        if (PARTS.has('cpu')) {
+            log(`${p.name}: CPU`);
+            if (p.ticks) {
+                m.stillGame = await cpuShare(p.dir, query);
+            } else {
+                m.still = await cpuShare(p.dir, query);
+            }
+            if (p.stillGame) {
+                m.stillGame = await cpuShare(p.dir, query, p.stillGame);
+                gameCanvas = m.stillGame.canvas;
+            }
+            m.playing = p.play ? await cpuShare(p.dir, query, p.play) : null;
+        }
+        table[p.name] = m;
+        log(`${p.name}: ${JSON.stringify(m)}`);
     }
 } finally {
     fs.rmSync(work, {recursive: true, force: true});
 }
 
 const floor = table['floor WebGL'];
+const tickFloor = table['floor 2D, a patch a second'];
 for (const [name, m] of Object.entries(table)) {
-    const counters = {requests: m.requests, direct_ms: round(m.direct, 1),
-        direct_ratio: round(m.direct / floor.direct), slow4g_ms: round(m.slow, 1),
-        slow4g_ratio: round(m.slow / floor.slow), fast3g_ms: round(m.fast, 1),
-        fast3g_ratio: round(m.fast / floor.fast), still_cpu_pct: round(m.still * 100, 2)};
+    const counters = {};
+    if (m.direct !== null) {
+        Object.assign(counters, {requests: m.requests, direct_ms: round(m.direct, 1),
+            direct_ratio: round(m.direct / floor.direct), slow4g_ms: round(m.slow, 1),
+            slow4g_ratio: round(m.slow / floor.slow), fast3g_ms: round(m.fast, 1),
+            fast3g_ratio: round(m.fast / floor.fast)});
+    }
     if (m.warm !== null) {
         counters.warm_slow4g_ms = round(m.warm, 1);
         counters.warm_ratio = round(m.warm / floor.slow);
     }
-    if (m.playing !== null) {
-        counters.playing_cpu_pct = round(m.playing * 100, 1);
+    if (m.still !== null) {
+        counters.still_cpu_pct = round(m.still.all * 100, 2);
+        counters.still_gpu_pct = round(m.still.gpu * 100, 2);
     }
-    rows.push({name: `first visit through a shaped link: ${name}, bytes`, value: m.bytes / KIB,
-        unit: 'KiB', counters});
+    if (m.stillGame !== null) {
+        counters.still_game_cpu_pct = round(m.stillGame.all * 100, 2);
+        counters.still_game_gpu_pct = round(m.stillGame.gpu * 100, 2);
+        if (tickFloor && tickFloor.stillGame) {
+            counters.still_game_ratio = round(m.stillGame.all / tickFloor.stillGame.all);
+        }
+    }
+    if (m.playing !== null) {
+        counters.playing_cpu_pct = round(m.playing.all * 100, 1);
+    }
+    if (m.bytes !== null) {
+        rows.push({name: `first visit through a shaped link: ${name}, bytes`,
+            value: m.bytes / KIB, unit: 'KiB', counters});
+    } else {
+        const share = m.still !== null ? m.still : m.stillGame;
+        rows.push({name: `still page CPU: ${name}`, value: share.all * 100, unit: '%', counters});
+    }
 }
 fs.writeFileSync(outFile, JSON.stringify(rows, null, 1));
 
 // The table as the issue states it.
 const names = Object.keys(table);
 const cell = (f) => names.map((n) => f(table[n])).join(' | ');
-const ms = (v) => (v >= 1000 ? `${(v / 1000).toFixed(2)} s` : `${v.toFixed(0)} ms`);
+const ms = (v) => (v === null ? '' : v >= 1000 ? `${(v / 1000).toFixed(2)} s` : `${v.toFixed(0)} ms`);
+const cpu = (c, digits = 1) => (c === null ? '' :
+    `${(c.all * 100).toFixed(digits)} % (GPU ${(c.gpu * 100).toFixed(digits)} %)`);
 const lines = [
     `| first visit, cold | ${names.join(' | ')} |`,
     `|---|${names.map(() => '---').join('|')}|`,
-    `| bytes of the whole first visit, with the service worker | ${cell((m) => `${(m.bytes / KIB).toFixed(1)} KiB`)} |`,
-    `| requests | ${cell((m) => String(m.requests))} |`,
+    `| bytes of the whole first visit, with the service worker | ${cell((m) => (m.bytes === null ? '' : `${(m.bytes / KIB).toFixed(1)} KiB`))} |`,
+    `| requests | ${cell((m) => (m.requests === null ? '' : String(m.requests)))} |`,
     `| first frame, no throttling | ${cell((m) => ms(m.direct))} |`,
     `| first frame, Slow 4G (1.6 Mbit/s, 150 ms) | ${cell((m) => ms(m.slow))} |`,
     `| first frame, Fast 3G (1.44 Mbit/s, 563 ms) | ${cell((m) => ms(m.fast))} |`,
-    `| warm visit, Slow 4G | ${cell((m) => (m.warm === null ? '' : ms(m.warm)))} |`,
-    `| CPU, still menu (% of a core) | ${cell((m) => `${(m.still * 100).toFixed(1)} %`)} |`,
-    `| CPU while playing (% of a core) | ${cell((m) => (m.playing === null ? '' : `${(m.playing * 100).toFixed(0)} %`))} |`,
+    `| warm visit, Slow 4G | ${cell((m) => ms(m.warm))} |`,
+    `| CPU, still menu (% of a core) | ${cell((m) => cpu(m.still))} |`,
+    `| CPU, still game screen, its clock ticking (a change a second) | ${cell((m) => cpu(m.stillGame))} |`,
+    `| CPU while playing (% of a core) | ${cell((m) => (m.playing === null ? '' : `${(m.playing.all * 100).toFixed(0)} %`))} |`,
 ];
 process.stdout.write(lines.join('\n') + '\n');

@@ -149,12 +149,17 @@ bool BrowserApp::Frame() {
 }
 
 double BrowserApp::StillAfterFrame() {
-    if (presented_ || !loop_.PreparedAhead() || !renderer_->Settled() || audio_->Making() ||
+    if (!loop_.PreparedAhead() || !renderer_->Settled() || audio_->Making() ||
         loop_.InBackground()) {
         return 0;
     }
     double still = engine_->StillFor();
     if (still < kMinStill) {
+        return 0;
+    }
+    // A frame that drew sleeps at once when it shows the scene as it stays (a clock's second):
+    // one animation frame a change rather than two. Asked only then, as it walks the scene.
+    if (presented_ && !engine_->ShowsLastDrawn(*renderer_)) {
         return 0;
     }
     // The frame after the sleep steps the time slept.

@@ -44,8 +44,8 @@ public:
     // the one on the canvas.
     bool Frame() override;
     // After a frame: for how many seconds nothing will change unless input or a host callback
-    // comes, or 0 when the next animation frame should run. A frame that drew nothing, with
-    // everything made ready, may sleep.
+    // comes, or 0 when the next animation frame should run. A frame that drew nothing, or drew
+    // what the scene goes on showing, with everything made ready, may sleep.
     double StillAfterFrame();
     // The last frame drew the whole scene as it is, every picture in it decoded.
     bool ShowsWholeFrame() const;

@@ -140,6 +140,16 @@ bool Engine::DrawIfChanged(Renderer& renderer) {
     return true;
 }
 
+bool Engine::ShowsLastDrawn(Renderer& renderer) {
+    if (!lastValid_ || !captures_.empty()) {
+        return false;
+    }
+    int width = 0, height = 0;
+    renderer.OutputSize(width, height);
+    thisFrame_.Record(scene, clearColor, width, height);
+    return thisFrame_ == lastFrame_;
+}
+
 bool Engine::PrepareAhead(Renderer& renderer, double seconds) {
     if (!sceneWalkedAhead_) {
         sceneWalkedAhead_ = PrepareScene(scene, renderer, seconds);

@@ -78,6 +78,10 @@ public:
     // The next DrawIfChanged draws whatever the scene holds (the window was uncovered or
     // resized, and what it shows is no longer the last frame).
     void InvalidateFrame() { lastValid_ = false; }
+    // After the end of a frame that drew: whether the scene as it now is (the frame's destroys
+    // applied) would draw what was presented, so that a still screen may sleep at once rather
+    // than after one more frame that compares.
+    bool ShowsLastDrawn(Renderer& renderer);
     // Makes ready, a little at a time, what the hidden parts of the scene will need when first
     // shown (their pictures on the renderer's worker, their texts here within `seconds`), so
     // that the first showing of a panel does not build them in its frame. True once all is ready.

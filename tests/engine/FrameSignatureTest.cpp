@@ -1,6 +1,7 @@
 // A frame that would show what the last presented one shows is not drawn again; any change that
 // shows (placement, opacity, colour, text, picture, the frame's size), a capture or an
-// invalidation draws it.
+// invalidation draws it. After a frame that drew, the engine tells whether the scene still shows
+// that frame, so that a still screen sleeps at once.
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,42 @@ TEST(FrameSignature, AFrameDrawnInPassingIsDrawnAgain) {
     }
     EXPECT_EQ(drawn, 3);
     EXPECT_TRUE(r.Settled());
+}
+
+TEST(FrameSignature, AFrameThatDrewTellsWhetherTheSceneStillShowsIt) {
+    // What changes between the draw and the next frame (a destroy applied at the frame's end, a
+    // change made from outside the frame, a capture asked for) keeps the screen from sleeping.
+    struct Case {
+        const char* what;
+        std::function<void(StillScene&, CountingRenderer&)> duringFrame;
+        std::function<void(StillScene&, CountingRenderer&)> afterFrame;
+        bool shows;
+    };
+    auto none = [](StillScene&, CountingRenderer&) {};
+    const Case cases[] = {
+        {"nothing more", none, none, true},
+        {"destroyed in the frame", [](StillScene& s, CountingRenderer&) { s.box->Destroy(); }, none,
+         false},
+        {"moved after it", none,
+         [](StillScene& s, CountingRenderer&) { s.box->anchoredPosition.x += 1; }, false},
+        {"resized window", none, [](StillScene&, CountingRenderer& r) { r.width = 540; }, false},
+        {"capture", none, [](StillScene& s, CountingRenderer&) { s.e.RequestCapture("x.png"); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StillScene s;
+        CountingRenderer r;
+        EXPECT_FALSE(s.e.ShowsLastDrawn(r)) << "nothing drawn yet";
+        s.e.Step(1 / 60.0f);
+        c.duringFrame(s, r);
+        EXPECT_TRUE(s.e.DrawIfChanged(r));
+        s.e.EndFrame();
+        c.afterFrame(s, r);
+        EXPECT_EQ(s.e.ShowsLastDrawn(r), c.shows);
+        // The next frame draws exactly when the answer said the scene had changed.
+        EXPECT_EQ(s.Frame(r), !c.shows);
+    }
 }
 
 }  // namespace

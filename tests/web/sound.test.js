@@ -80,6 +80,23 @@ webTest('sound starts at the first tap, and again after the background, under th
         assert.deepEqual(errorLines(phone), []);
     });
 
+// A running context keeps the page's audio thread busy in silence: on a still screen it rests,
+// and the next tap wakes it before its sound plays.
+webTest('a context quiet for a few seconds rests, and the next tap wakes it', async (t) => {
+    const phone = await t.open({beforeLoad: activationRule});
+    await phone.goto(t.url(`clock=${CLOCK}`));
+    const {w, h} = await phone.canvasSize();
+    await phone.tap(w / 2, h * 0.06);
+    await waitRunning(phone, 'the first tap starts the sound');
+    await phone.waitForFunction(() => window.merrowTestAudio.states()[0] === 'suspended',
+        {timeout: 9000, polling: 100}).catch(() => {});
+    assert.deepEqual(await audioStates(phone), ['suspended'], 'the quiet context rests');
+
+    await tapPlay(phone);
+    await waitRunning(phone, 'the tap on Play wakes it');
+    assert.deepEqual(errorLines(phone), []);
+});
+
 // The page makes the game's clips itself (the synthesis that writes the desktop's WAV files)
 // after the first frame, and plays them through WebAudio once a touch has let the page start its
 // audio.

@@ -647,10 +647,36 @@ mergeInto(LibraryManager.library, {
   // Sound: the clips' samples kept as audio buffers, played through one audio context that is
   // made and resumed at the page's first touch, click or key (a browser starts sound only
   // from a user's gesture) and resumed again when the page is shown after being hidden.
-  // `asked`: when a gesture last asked the context to run; `startingMs`: how long it may take.
-  $merrowAudio: {context: null, buffers: [], asked: null, startingMs: 1500},
+  // A running context keeps the page's audio thread and the browser's audio service busy even
+  // in silence, so it rests (is suspended) once nothing has sounded for `restMs`; the next
+  // gesture or sound resumes it, which the page may do without a gesture once it has run.
+  // `asked`: when the context was last asked to run; `startingMs`: how long it may take;
+  // `quietFrom`: when the last sound ends (or the context began to run); `resting`: suspended
+  // by us, not by the browser.
+  $merrowAudio: {context: null, buffers: [], asked: null, startingMs: 1500, restMs: 5000,
+                 quietFrom: 0, restTimer: 0, resting: false},
 
-  merrow_audio_open__deps: ['$merrowAudio'],
+  // One timer at a time, armed while the context runs: when it fires it looks again until the
+  // context has been quiet for `restMs`.
+  $merrowAudioRest__deps: ['$merrowAudio'],
+  $merrowAudioRest: function () {
+    var a = merrowAudio;
+    if (a.restTimer) return;
+    var wait = Math.max(0, a.quietFrom + a.restMs - performance.now());
+    a.restTimer = setTimeout(function () {
+      a.restTimer = 0;
+      var ctx = a.context;
+      if (!ctx || ctx.state !== 'running') return;
+      if (performance.now() < a.quietFrom + a.restMs) {
+        merrowAudioRest();
+        return;
+      }
+      a.resting = true;
+      ctx.suspend().catch(function () {});
+    }, wait);
+  },
+
+  merrow_audio_open__deps: ['$merrowAudio', '$merrowAudioRest'],
   merrow_audio_open: function () {
     var a = merrowAudio;
     var Context = window.AudioContext || window.webkitAudioContext;
@@ -658,10 +684,22 @@ mergeInto(LibraryManager.library, {
       console.warn('merrow: this browser has no WebAudio; the game plays without sound');
       return;
     }
+    // Whoever resumed it (a gesture, the page shown again, a sound), a running context rests
+    // after its quiet time.
+    var changed = function () {
+      if (a.context.state !== 'running') return;
+      a.resting = false;
+      a.quietFrom = Math.max(a.quietFrom, performance.now());
+      merrowAudioRest();
+    };
     // Made now, it runs once a gesture lets it (page.js and sound.js resume it then).
     var unlock = function (gesture) {
       try {
-        if (!a.context) a.context = Module['merrowAudioContext'] = new Context();
+        if (!a.context) {
+          a.context = Module['merrowAudioContext'] = new Context();
+          a.context.addEventListener('statechange', changed);
+          changed();
+        }
         if (a.context.state !== 'running') {
           if (gesture) a.asked = performance.now();
           a.context.resume().catch(function () {});
@@ -697,6 +735,11 @@ mergeInto(LibraryManager.library, {
     var ctx = a.context;
     var buffer = a.buffers[handle];
     if (!ctx || !buffer) return;
+    if (a.resting && ctx.state === 'suspended' && !Module['merrowStopped']) {
+      a.resting = false;
+      a.asked = performance.now();
+      ctx.resume().catch(function () {});
+    }
     // A context asked to run at a gesture starts a moment later (in Gecko most of a second):
     // the sound of the tap that started it is played into it then, not lost.
     var starting = ctx.state === 'suspended' && a.asked !== null &&
@@ -711,6 +754,7 @@ mergeInto(LibraryManager.library, {
     source.buffer = buffer;
     source.connect(ctx.destination);
     source.start();
+    a.quietFrom = Math.max(a.quietFrom, performance.now() + buffer.duration * 1000);
     // Refused after all, it stays silent rather than sounding at some later tap's start.
     if (starting) {
       setTimeout(function () {
