@@ -1,5 +1,5 @@
 // Keeps the game's files so that it starts without a network and installs to a home screen.
-// scripts/web-page stamps the three lines below for each build: the cache name changes with the
+// scripts/web-page stamps the four lines below for each build: the cache name changes with the
 // files' contents, so a new build installs beside the old one and replaces it on the next visit.
 'use strict';
 
@@ -9,6 +9,10 @@ const BUILD_FILES = [];
 // still on its way up) fails its fetch, so this worker does not install and the one before it
 // keeps serving its own build whole.
 const FILE_INTEGRITY = {};
+// The address the page asks for a file by, where it is not the file's name (the game's script,
+// named with its hash): fetched by that address, the file comes from the HTTP cache the page
+// just filled, not a second time from the network.
+const FETCHED_AS = {};
 const CACHE_PREFIX = 'merrow-';
 
 // The build's files, revalidated with the server (the page has just fetched them, so the HTTP
@@ -17,8 +21,16 @@ self.addEventListener('install', (event) => {
     event.waitUntil((async () => {
         const cache = await caches.open(CACHE_NAME);
         try {
-            await cache.addAll(BUILD_FILES.map((f) =>
-                new Request(f, {cache: 'no-cache', integrity: FILE_INTEGRITY[f] || ''})));
+            // All fetched before any is kept, so that a build is kept whole or not at all.
+            const got = await Promise.all(BUILD_FILES.map(async (f) => {
+                const response = await fetch(new Request(FETCHED_AS[f] || f,
+                    {cache: 'no-cache', integrity: FILE_INTEGRITY[f] || ''}));
+                if (!response.ok) {
+                    throw new TypeError(`${f}: ${response.status}`);
+                }
+                return [f, response];
+            }));
+            await Promise.all(got.map(([f, response]) => cache.put(f, response)));
         } catch (e) {
             // This build is not installed: nothing of it stays.
             await caches.delete(CACHE_NAME);

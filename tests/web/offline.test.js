@@ -63,6 +63,19 @@ webTest('the manifest and the worker describe an installable build', async (t) =
     assert.deepEqual(caches[stamped.name], stamped.files);
 }, {touch: false});
 
+webTest('the worker keeps what the first visit fetched without fetching it again', async (t) => {
+    const sent = t.server.sent.length;
+    const phone = await t.open();
+    await phone.goto(t.url());
+    await controlledCaches(phone);
+    // The page itself was asked for by another address, with the test's query.
+    const twice = stampedWorker(WEB_DIR).files.filter((f) => f !== 'index.html' &&
+        t.server.sent.slice(sent).filter((p) => p === '/' + f).length > 1);
+    assert.deepEqual(twice, [], 'files whose bytes the first visit fetched twice');
+}, {touch: false, engines: ['chromium', 'firefox'],
+    why: 'WebKit\'s worker does not revalidate against what the page just fetched: every file ' +
+        'comes twice, an open fault'});
+
 webTest('offline, a reload still starts the game', async (t) => {
     const phone = await t.open();
     await phone.goto(t.url('seed=7'));

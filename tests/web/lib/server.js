@@ -3,7 +3,8 @@
 // revalidation on every request (answered 304 when the browser's copy is current), nothing
 // outside the folder, and a file's brotli or gzip copy beside it (FILE.br, FILE.gz) to a browser
 // that takes it, unless the copy is older than the file. It counts what it served, so a test can
-// tell a start from the service worker's cache from one over the network.
+// tell a start from the service worker's cache from one over the network; `sent` lists the
+// files it answered with their bytes (not a 304).
 //
 // It also stands in for what a browser's driver may lack: `offline` drops every connection (the
 // network gone), `lost` names files whose connections drop (a file that does not arrive); with
@@ -58,6 +59,7 @@ export async function serve(dir) {
     const root = fs.realpathSync(dir);
     const state = {
         served: [],
+        sent: [],
         refused: [],
         missing: [],
         offline: false,
@@ -163,6 +165,7 @@ export async function serve(dir) {
                 return;
             }
             headers['Content-Length'] = size;
+            state.sent.push(pathname);
             res.writeHead(200, headers);
             if (req.method === 'HEAD') {
                 res.end();
