@@ -104,26 +104,17 @@ export function meanColour(img, rect) {
 // How much a region varies: the share of its pixels that differ from its mean colour by more
 // than `threshold` on some channel. A flat colour gives 0; text or a picture gives more.
 export function detailShare(img, rect, threshold = 40) {
-    const sum = [0, 0, 0];
+    const mean = meanColour(img, rect);
     let all = 0;
-    forEachPixel(img, rect, (r, g, b) => {
-        sum[0] += r;
-        sum[1] += g;
-        sum[2] += b;
-        all++;
-    });
-    if (!all) {
-        return 0;
-    }
-    const mean = sum.map((s) => s / all);
     let off = 0;
     forEachPixel(img, rect, (r, g, b) => {
+        all++;
         if (Math.abs(r - mean[0]) > threshold || Math.abs(g - mean[1]) > threshold ||
             Math.abs(b - mean[2]) > threshold) {
             off++;
         }
     });
-    return off / all;
+    return all ? off / all : 0;
 }
 
 // Pixels of a rectangle {x, y, w, h} in image pixels, clipped to the image.
