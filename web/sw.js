@@ -15,14 +15,44 @@ const FILE_INTEGRITY = {};
 const FETCHED_AS = {};
 const CACHE_PREFIX = 'merrow-';
 
-// The build's files, revalidated with the server (the page has just fetched them, so the HTTP
-// cache answers without a second download; a file changed since is fetched anew).
+// What a first visit's page fetched itself, kept for the install (see the page).
+const PAGE_COPIES = 'merrow-page-copies';
+
+// The page's copy of `file`, when it has the bytes this build names; otherwise null.
+async function pageCopy(file) {
+    try {
+        if (!FILE_INTEGRITY[file] || !(await caches.has(PAGE_COPIES))) {
+            return null;
+        }
+        const hit = await (await caches.open(PAGE_COPIES)).match(file);
+        if (!hit) {
+            return null;
+        }
+        const bytes = await hit.arrayBuffer();
+        const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+        if ('sha256-' + btoa(String.fromCharCode(...digest)) !== FILE_INTEGRITY[file]) {
+            return null;
+        }
+        return new Response(bytes, {status: hit.status, statusText: hit.statusText,
+            headers: hit.headers});
+    } catch {
+        return null;
+    }
+}
+
+// The build's files: the page's copies, or else revalidated with the server (the page has just
+// fetched them, so the HTTP cache answers without a second download; a file changed since is
+// fetched anew).
 self.addEventListener('install', (event) => {
     event.waitUntil((async () => {
         const cache = await caches.open(CACHE_NAME);
         try {
             // All fetched before any is kept, so that a build is kept whole or not at all.
             const got = await Promise.all(BUILD_FILES.map(async (f) => {
+                const copy = await pageCopy(f);
+                if (copy) {
+                    return [f, copy];
+                }
                 const response = await fetch(new Request(FETCHED_AS[f] || f,
                     {cache: 'no-cache', integrity: FILE_INTEGRITY[f] || ''}));
                 if (!response.ok) {
@@ -31,9 +61,11 @@ self.addEventListener('install', (event) => {
                 return [f, response];
             }));
             await Promise.all(got.map(([f, response]) => cache.put(f, response)));
+            await caches.delete(PAGE_COPIES);
         } catch (e) {
             // This build is not installed: nothing of it stays.
             await caches.delete(CACHE_NAME);
+            await caches.delete(PAGE_COPIES);
             throw e;
         }
         await self.skipWaiting();

@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {tapPlay} from './lib/flows.js';
-import {ROOT, WEB_DIR, webTest} from './lib/harness.js';
+import {ENGINE, ROOT, WEB_DIR, webTest} from './lib/harness.js';
 import {serve} from './lib/server.js';
 
 // Waits until the worker controls the page and returns the caches and what each holds.
@@ -68,13 +68,17 @@ webTest('the worker keeps what the first visit fetched without fetching it again
     const phone = await t.open();
     await phone.goto(t.url());
     await controlledCaches(phone);
-    // The page itself was asked for by another address, with the test's query.
-    const twice = stampedWorker(WEB_DIR).files.filter((f) => f !== 'index.html' &&
+    // The page itself was asked for by another address, with the test's query. WebKit's worker
+    // does not find in the HTTP cache what the page has just downloaded: it is handed the files
+    // the page fetched itself, and fetches the game's script and the manifest again.
+    const once = ENGINE === 'webkit' ? ['merrow-late.data', 'merrow.data', 'merrow.wasm'] :
+        stampedWorker(WEB_DIR).files.filter((f) => f !== 'index.html');
+    const twice = once.filter((f) =>
         t.server.sent.slice(sent).filter((p) => p === '/' + f).length > 1);
     assert.deepEqual(twice, [], 'files whose bytes the first visit fetched twice');
-}, {touch: false, engines: ['chromium', 'firefox'],
-    why: 'WebKit\'s worker does not revalidate against what the page just fetched: every file ' +
-        'comes twice, an open fault'});
+    assert.deepEqual(await phone.evaluate(() => caches.has('merrow-page-copies')), false,
+        'the page\'s copies are gone once the worker holds the build');
+}, {touch: false});
 
 webTest('offline, a reload still starts the game', async (t) => {
     const phone = await t.open();
