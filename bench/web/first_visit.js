@@ -16,7 +16,7 @@
 //   change a second).
 //
 // Peer pages (other small web games) are measured beside them when BENCH_WEB_PEERS names
-// folders, comma-separated, each served as it is. BENCH_WEB_PARTS ("visits,cpu"): which
+// folders, comma-separated, each served as it is. BENCH_WEB_VISIT_PARTS ("visits,cpu"): which
 // measurements run. Prints the table of the medians and writes its rows for scripts/bench.
 //
 //     node bench/web/first_visit.js WEB_DIR OUT_JSON
@@ -36,7 +36,7 @@ const [webDir, outFile] = process.argv.slice(2);
 const RUNS = Number(process.env.BENCH_WEB_VISITS || 3);
 const CPU_SECONDS = Number(process.env.BENCH_WEB_CPU_SECONDS || 20);
 const PEERS = (process.env.BENCH_WEB_PEERS || '').split(',').filter(Boolean);
-const PARTS = new Set((process.env.BENCH_WEB_PARTS || 'visits,cpu').split(','));
+const PARTS = new Set((process.env.BENCH_WEB_VISIT_PARTS || 'visits,cpu').split(','));
 const KIB = 1024;
 // The links: DevTools' presets, as bandwidth down and round-trip time.
 const LINKS = {
