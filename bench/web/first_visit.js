@@ -37,6 +37,12 @@ const RUNS = Number(process.env.BENCH_WEB_VISITS || 3);
 const CPU_SECONDS = Number(process.env.BENCH_WEB_CPU_SECONDS || 20);
 const PEERS = (process.env.BENCH_WEB_PEERS || '').split(',').filter(Boolean);
 const PARTS = new Set((process.env.BENCH_WEB_VISIT_PARTS || 'visits,cpu').split(','));
+for (const part of PARTS) {
+    if (part !== 'visits' && part !== 'cpu') {
+        process.stderr.write(`first_visit: BENCH_WEB_VISIT_PARTS names '${part}'; its parts are visits and cpu\n`);
+        process.exit(2);
+    }
+}
 const KIB = 1024;
 // The links: DevTools' presets, as bandwidth down and round-trip time.
 const LINKS = {
