@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "engine/File.h"
 #include "engine/PendingWritesFile.h"
 
 namespace engine {
@@ -174,6 +175,12 @@ struct SqlitePrefStore::Impl {
         return opened;
     }
 
+    // The header's file format write version: 1 (rollback journal) or 2 (write-ahead log).
+    bool UnknownWriteVersion() const {
+        std::string head = File::ReadHead(path, kHeaderBytes);
+        return head.size() == kHeaderBytes && static_cast<unsigned char>(head[18]) > 2;
+    }
+
     Opened Fail(int rc, Opened as) {
         openError = rc;
         return as;
@@ -215,6 +222,12 @@ struct SqlitePrefStore::Impl {
             if (rc == SQLITE_OK && sqlite3_step(count.get()) == SQLITE_ROW) {
                 fresh = sqlite3_column_int64(count.get(), 0) == 0;
             }
+        }
+        // A header whose write version SQLite does not know (a flipped byte) lets it read the
+        // file but refuse every write, in this run and every later one: damage, not a
+        // read-only disk. A store read as it lies on a disk that cannot be written is left so.
+        if (!fresh && mode != Mode::Immutable && UnknownWriteVersion()) {
+            return Opened::Damaged;
         }
         // A store that cannot be written is read as it is; it must not be made.
         bool writable = mode != Mode::Immutable && sqlite3_db_readonly(db.get(), "main") == 0;

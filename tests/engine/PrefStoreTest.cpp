@@ -184,6 +184,12 @@ TEST(SqlitePrefStore, AFileThatIsNotAUsableStoreIsKeptAsItWasFound) {
              f.seekp(18);
              f.put('\x07').put('\x07');
          }},
+        {"a write version this SQLite does not know, which it reads but never writes",
+         [](const std::string& file) {
+             std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(18);
+             f.put('\x09');
+         }},
         {"a table of another shape under the store's name",
          [](const std::string& file) {
              fs::remove(file);
