@@ -9,6 +9,7 @@
 #include "app/SceneSetup.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/Graphic.h"
 #include "engine/Renderer.h"
 #include "engine/web/LocalStoragePrefStore.h"
 #include "engine/web/WebAudioDevice.h"
@@ -104,9 +105,16 @@ bool BrowserApp::Start(std::string& error) {
     ResizeCanvas();
     engine_->scene.Load();
     renderer_->SetLanguageHint(Localization::getInstance().FontLanguage());
-    // Every picture of the scene starts decoding now, in the browser's own time, so that the
-    // first frames find those they show ready.
-    engine::PrepareScene(engine_->scene, *renderer_, 0.0);
+    // The pictures the first frame shows start decoding now, in the browser's own time, so that
+    // the first frames find them ready. The rest of the scene's (hidden panels, other themes)
+    // wait for the first whole frame: decoded now, they would hold it back.
+    engine::VisitDrawn(
+        engine_->scene, [this](const engine::SceneObject&, const engine::Graphic& graphic,
+                               const engine::Quad& quad) {
+            if (!graphic.IsLabel()) {
+                renderer_->PrepareImage(static_cast<const engine::Image&>(graphic), quad);
+            }
+        });
     engine::web::Mark("load");
     return true;
 }
@@ -138,13 +146,15 @@ bool BrowserApp::Frame() {
     presented_ = engine_->DrawIfChanged(*renderer_);
     if (loop_.FramesRun() == 0) {
         engine::web::Mark("first-draw");
-    } else {
-        // The clips are made one a frame once the first frame is out, in the frames' spare
-        // time, so the first frame waits for none of them.
+    } else if (wholeFrameShown_) {
+        // The clips are made one a frame once the first whole frame is out, in the frames'
+        // spare time, and the rest of the scene is prepared then, so the first frame waits for
+        // none of them.
         audio_->MakeNext();
         loop_.PrepareAhead(*engine_, *renderer_);
     }
     loop_.End(*engine_);
+    wholeFrameShown_ = wholeFrameShown_ || ShowsWholeFrame();
     return true;
 }
 

@@ -63,6 +63,8 @@ private:
     std::unique_ptr<engine::web::WebWindow> window_;
     engine::web::WebAudioDevice* audio_ = nullptr;
     bool presented_ = false;
+    // A whole frame has been shown: the work done ahead of later frames may start.
+    bool wholeFrameShown_ = false;
     // On the page's clock, in milliseconds.
     FrameLoop loop_{1000.0};
 };

@@ -9,9 +9,7 @@ void merrow_audio_play(int handle);
 
 namespace engine::web {
 
-WebAudioDevice::WebAudioDevice(Maker maker) : maker_(std::move(maker)) {
-    merrow_audio_open();
-}
+WebAudioDevice::WebAudioDevice(Maker maker) : maker_(std::move(maker)) {}
 
 int WebAudioDevice::Load(const std::string& name) {
     names_.push_back(name);
@@ -25,6 +23,13 @@ void WebAudioDevice::Play(int handle) {
 }
 
 bool WebAudioDevice::MakeNext() {
+    // Making the page's audio context stops the page for a long moment in some browsers (a tenth
+    // of a second in chromium): it is the first step of the making, not of the start.
+    if (!opened_) {
+        opened_ = true;
+        merrow_audio_open();
+        return true;
+    }
     if (made_ >= names_.size()) {
         return false;
     }

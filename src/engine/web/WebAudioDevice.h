@@ -1,9 +1,10 @@
 #pragma once
 // Sound through the browser's WebAudio. The clips are made in the page, not downloaded: a clip
 // is loaded by name at once (its handle), and its samples are made later, one clip a call to
-// MakeNext (a frame's spare time after the first frame), by the maker the application gives.
-// The audio context starts at the page's first touch, click or key, as browsers allow; a clip
-// played before then, or before its samples are made, is not heard.
+// MakeNext (a frame's spare time after the first frame), by the maker the application gives;
+// the page's audio context is made by the first call. The context starts at the page's first
+// touch, click or key, as browsers allow; a clip played before then, or before its samples are
+// made, is not heard.
 
 #include <cstdint>
 #include <functional>
@@ -25,14 +26,15 @@ public:
     void Play(int handle) override;
     bool IsSilent() const override { return false; }
 
-    // Makes the next clip not made yet; false when all are.
+    // Makes the audio context, or else the next clip not made yet; false when all are.
     bool MakeNext();
-    bool Making() const { return made_ < names_.size(); }
+    bool Making() const { return !opened_ || made_ < names_.size(); }
 
 private:
     Maker maker_;
     std::vector<std::string> names_;
     size_t made_ = 0;
+    bool opened_ = false;
 };
 
 }  // namespace engine::web
