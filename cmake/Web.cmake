@@ -35,13 +35,29 @@ add_dependencies(merrow merrow_web_assets)
 set_target_properties(merrow PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${MERROW_WEB_DIR}
     LINK_DEPENDS
-        "${MERROW_PAGE_JS};${MERROW_BACKEND_JS};${MERROW_STORE_JS};${MERROW_STAGED_ASSETS}.staged")
+        "${MERROW_PAGE_JS};${MERROW_BACKEND_JS};${MERROW_STORE_JS};${MERROW_STAGED_ASSETS}.staged;${CMAKE_SOURCE_DIR}/scripts/web-names.js")
 target_link_options(merrow PRIVATE
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=16MB
     -sEXPORTED_FUNCTIONS=['_main','_malloc','_free']
+    # The glue reads from Module only what the page's Module sets (web/index.html), and
+    # decodes text with the TextDecoder every browser has, with no fallback of its own.
+    "-sINCOMING_MODULE_JS_API=[canvas,print,printErr,preInit,preRun,instantiateWasm,getPreloadedPackage,onRuntimeInitialized,onAbort]"
+    -sTEXTDECODER=2
     "SHELL:--js-library ${MERROW_PAGE_JS}"
     "SHELL:--js-library ${MERROW_BACKEND_JS}"
     "SHELL:--js-library ${MERROW_STORE_JS}"
     "SHELL:--preload-file ${MERROW_STAGED_ASSETS}@/assets")
+
+# The script's names shortened once it is linked (scripts/web-names.js), with emcc's own copy of
+# terser: 26 KB of brotli down to 22.
+find_program(MERROW_NODE NAMES node nodejs REQUIRED)
+set(MERROW_TERSER_JS "${EMSCRIPTEN_ROOT_PATH}/third_party/terser/terser.js")
+if(NOT EXISTS ${MERROW_TERSER_JS})
+    message(FATAL_ERROR "emcc's copy of terser is not at ${MERROW_TERSER_JS}")
+endif()
+add_custom_command(TARGET merrow POST_BUILD
+    COMMAND ${MERROW_NODE} ${CMAKE_SOURCE_DIR}/scripts/web-names.js ${MERROW_TERSER_JS}
+            ${MERROW_WEB_DIR}/merrow.js
+    COMMENT "Shortening the names of merrow.js")

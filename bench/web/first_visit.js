@@ -410,7 +410,7 @@ for (const [name, m] of Object.entries(table)) {
     if (m.bytes !== null) {
         rows.push({name: `first visit through a shaped link: ${name}, bytes`,
             value: m.bytes / KIB, unit: 'KiB', counters});
-    } else {
+    } else if (m.still !== null || m.stillGame !== null) {
         const share = m.still !== null ? m.still : m.stillGame;
         rows.push({name: `still page CPU: ${name}`, value: share.all * 100, unit: '%', counters});
     }

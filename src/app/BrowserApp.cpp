@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "app/SceneSetup.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
+#include "engine/Paths.h"
 #include "engine/Renderer.h"
 #include "engine/web/LocalStoragePrefStore.h"
 #include "engine/web/WebAudioDevice.h"
@@ -42,8 +42,7 @@ BrowserApp::~BrowserApp() {
 }
 
 bool BrowserApp::SetUpServices(std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(kDataDir, ec);
+    engine::Paths::MakeFolders(kDataDir);
     engine_ = std::make_unique<engine::Engine>();
     engine::Engine& e = *engine_;
     e.platform.kind = options_.platform;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 
 #include "engine/Engine.h"
 #include "engine/File.h"
+#include "engine/Paths.h"
 
 namespace engine {
 
@@ -58,25 +58,25 @@ float WavLength(const std::string& path) {
 
 std::vector<AudioClipPtr> LoadClipsFromFolder(const std::string& folder, AudioDevice& device) {
     std::vector<AudioClipPtr> clips;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
+    if (!Paths::IsFolder(folder)) {
         return clips;
     }
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.is_regular_file(ec) && entry.path().extension() == ".wav") {
-            files.push_back(entry.path());
+    std::vector<std::string> files;
+    for (const std::string& name : Paths::Names(folder)) {
+        std::string path = Paths::Join(folder, name);
+        if (Paths::Extension(name) == ".wav" && Paths::IsFile(path)) {
+            files.push_back(std::move(path));
         }
     }
     std::sort(files.begin(), files.end());
-    for (const auto& f : files) {
-        float length = WavLength(f.string());
+    for (const std::string& f : files) {
+        float length = WavLength(f);
         if (length < 0) {
             continue;
         }
         auto clip = std::make_shared<AudioClip>();
-        clip->name = f.stem().string();
-        clip->path = f.string();
+        clip->name = Paths::Stem(f);
+        clip->path = f;
         clip->length = length;
         clip->handle = device.Load(clip->path);
         clips.push_back(std::move(clip));

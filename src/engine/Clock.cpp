@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/TextScan.h"
+
 namespace engine {
 
 namespace {
@@ -110,7 +112,21 @@ std::string Clock::Grouped(int64_t value) {
 std::optional<int64_t> Clock::ParseIso8601(const std::string& text) {
     int y, mo, d, h, mi, s;
     char tail[4] = {0};
-    int n = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%3s", &y, &mo, &d, &h, &mi, &s, tail);
+    // As sscanf's "%4d-%2d-%2dT%2d:%2d:%2d%3s".
+    int n = TextScan(text.c_str())
+                .Int(4, y)
+                .Literal('-')
+                .Int(2, mo)
+                .Literal('-')
+                .Int(2, d)
+                .Literal('T')
+                .Int(2, h)
+                .Literal(':')
+                .Int(2, mi)
+                .Literal(':')
+                .Int(2, s)
+                .Word(3, tail)
+                .Fields();
     if (n < 6 || (n == 7 && std::string(tail) != "Z")) {
         return std::nullopt;
     }

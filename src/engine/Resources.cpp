@@ -1,8 +1,7 @@
 #include "engine/Resources.h"
 
-#include <filesystem>
-
 #include "engine/File.h"
+#include "engine/Paths.h"
 
 namespace engine {
 
@@ -23,17 +22,15 @@ SceneObject* Resources::Instantiate(std::string_view path, SceneObject& parent) 
 }
 
 std::string Resources::Resolve(std::string_view relative) const {
-    std::error_code ec;
     for (const std::string& root : assetRoots_) {
-        std::filesystem::path p = std::filesystem::path(root) / std::string(relative);
-        if (std::filesystem::is_regular_file(p, ec)) {
-            return p.string();
+        std::string p = Paths::Join(root, relative);
+        if (Paths::IsFile(p)) {
+            return p;
         }
-        if (!p.has_extension()) {
-            std::filesystem::path txt = p;
-            txt += ".txt";
-            if (std::filesystem::is_regular_file(txt, ec)) {
-                return txt.string();
+        if (Paths::Extension(p).empty()) {
+            std::string txt = p + ".txt";
+            if (Paths::IsFile(txt)) {
+                return txt;
             }
         }
     }
@@ -61,11 +58,10 @@ std::vector<AudioClipPtr> Resources::LoadClips(std::string_view folder, AudioDev
         }
         return clips;
     }
-    std::error_code ec;
     for (const std::string& root : soundRoots_) {
-        std::filesystem::path p = std::filesystem::path(root) / std::string(folder);
-        if (std::filesystem::is_directory(p, ec)) {
-            return LoadClipsFromFolder(p.string(), device);
+        std::string p = Paths::Join(root, folder);
+        if (Paths::IsFolder(p)) {
+            return LoadClipsFromFolder(p, device);
         }
     }
     return {};

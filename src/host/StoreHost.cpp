@@ -11,6 +11,7 @@
 #include "bridge/TarnNative.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
+#include "engine/TextScan.h"
 #include "services/Localization.h"
 #include "services/TextKeys.h"
 
@@ -47,7 +48,16 @@ std::string IsoDay(const engine::CivilTime& t) {
 // stored ("Thursday, 24 December 2026"). False for anything else.
 bool ParseStoredDay(const std::string& text, int& year, int& month, int& day) {
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) == 3) {
+    // As sscanf's "%4d-%2d-%2d%c".
+    int fields = engine::TextScan(text.c_str())
+                     .Int(4, year)
+                     .Literal('-')
+                     .Int(2, month)
+                     .Literal('-')
+                     .Int(2, day)
+                     .Char(tail)
+                     .Fields();
+    if (fields == 3) {
         return month >= 1 && month <= 12 && day >= 1 && day <= 31;
     }
     static constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
@@ -58,7 +68,16 @@ bool ParseStoredDay(const std::string& text, int& year, int& month, int& day) {
         return false;
     }
     char name[16] = {};
-    if (std::sscanf(text.c_str() + comma + 2, "%2d %15s %4d%c", &day, name, &year, &tail) != 3) {
+    // As sscanf's "%2d %15s %4d%c".
+    fields = engine::TextScan(text.c_str() + comma + 2)
+                 .Int(2, day)
+                 .Space()
+                 .Word(15, name)
+                 .Space()
+                 .Int(4, year)
+                 .Char(tail)
+                 .Fields();
+    if (fields != 3) {
         return false;
     }
     for (int m = 0; m < 12; ++m) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 
 #include "bridge/TarnAds.h"
 #include "bridge/TarnAdsInstance.h"
@@ -13,6 +12,7 @@
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
+#include "engine/Paths.h"
 #include "pieces/Dot.h"
 #include "pieces/Res.h"
 #include "screens/PanelUtil.h"
@@ -448,10 +448,9 @@ engine::Coroutine GamePanel::GoToPassPanel() {
     engine::Engine& e = engine::Engine::Current();
     std::string folder = utils::GetWritablePath("");
     std::string path = folder + "/" + Res::SNAPSHOT_FILE;
-    std::error_code ec;
     // The phone's capture writes the bare name into the data folder, which is the same folder.
-    std::filesystem::create_directories(folder, ec);
-    std::filesystem::remove(path, ec);
+    engine::Paths::MakeFolders(folder);
+    std::remove(path.c_str());
     // Written in the background: it is only read when the player shares the result.
     e.RequestCapture(path, true);
     co_await engine::WaitSeconds{0.5};
