@@ -22,7 +22,8 @@
 //
 // Peer pages (other small web games) are measured beside them when BENCH_WEB_PEERS names
 // folders, comma-separated, each served as it is. BENCH_WEB_VISIT_PARTS ("visits,cpu"): which
-// measurements run ("play": the play rows alone, which "cpu" holds with the still ones). Prints the table of the medians and writes its rows for scripts/bench.
+// measurements run ("play": the play rows alone, which "cpu" holds with the still ones). Prints
+// the table of the medians and writes its rows for scripts/bench.
 //
 //     node bench/web/first_visit.js WEB_DIR OUT_JSON
 import fs from 'node:fs';
@@ -41,7 +42,12 @@ const [webDir, outFile] = process.argv.slice(2);
 const RUNS = Number(process.env.BENCH_WEB_VISITS || 3);
 const CPU_SECONDS = Number(process.env.BENCH_WEB_CPU_SECONDS || 20);
 const PEERS = (process.env.BENCH_WEB_PEERS || '').split(',').filter(Boolean);
-const PLAY_PAIRS = Math.max(1, Number(process.env.BENCH_WEB_PLAY_PAIRS || 3));
+const PLAY_PAIRS = Number(process.env.BENCH_WEB_PLAY_PAIRS || 3);
+if (!Number.isInteger(PLAY_PAIRS) || PLAY_PAIRS < 1) {
+    process.stderr.write(`first_visit: BENCH_WEB_PLAY_PAIRS is '${process.env.BENCH_WEB_PLAY_PAIRS}'; ` +
+        'it is a count of pairs, 1 or more\n');
+    process.exit(2);
+}
 const PARTS = new Set((process.env.BENCH_WEB_VISIT_PARTS || 'visits,cpu').split(','));
 for (const part of PARTS) {
     if (part !== 'visits' && part !== 'cpu' && part !== 'play') {
