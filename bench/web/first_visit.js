@@ -15,9 +15,15 @@
 //   size, and on a small canvas of its own over a still one (the least a page pays for a
 //   change a second).
 //
+// The play rows pair the game with each peer page: BENCH_WEB_PLAY_PAIRS (3) pairs, each a game
+// played and then each peer played (every other pair the other way round), so that both sides
+// of a pair meet the same load of a shared machine. Each page's median is reported, and for a
+// peer the median of the pairs' ratios of the game's CPU to its own.
+//
 // Peer pages (other small web games) are measured beside them when BENCH_WEB_PEERS names
 // folders, comma-separated, each served as it is. BENCH_WEB_VISIT_PARTS ("visits,cpu"): which
-// measurements run. Prints the table of the medians and writes its rows for scripts/bench.
+// measurements run ("play": the play rows alone, which "cpu" holds with the still ones). Prints
+// the table of the medians and writes its rows for scripts/bench.
 //
 //     node bench/web/first_visit.js WEB_DIR OUT_JSON
 import fs from 'node:fs';
@@ -36,10 +42,16 @@ const [webDir, outFile] = process.argv.slice(2);
 const RUNS = Number(process.env.BENCH_WEB_VISITS || 3);
 const CPU_SECONDS = Number(process.env.BENCH_WEB_CPU_SECONDS || 20);
 const PEERS = (process.env.BENCH_WEB_PEERS || '').split(',').filter(Boolean);
+const PLAY_PAIRS = Number(process.env.BENCH_WEB_PLAY_PAIRS || 3);
+if (!Number.isInteger(PLAY_PAIRS) || PLAY_PAIRS < 1) {
+    process.stderr.write(`first_visit: BENCH_WEB_PLAY_PAIRS is '${process.env.BENCH_WEB_PLAY_PAIRS}'; ` +
+        'it is a count of pairs, 1 or more\n');
+    process.exit(2);
+}
 const PARTS = new Set((process.env.BENCH_WEB_VISIT_PARTS || 'visits,cpu').split(','));
 for (const part of PARTS) {
-    if (part !== 'visits' && part !== 'cpu') {
-        process.stderr.write(`first_visit: BENCH_WEB_VISIT_PARTS names '${part}'; its parts are visits and cpu\n`);
+    if (part !== 'visits' && part !== 'cpu' && part !== 'play') {
+        process.stderr.write(`first_visit: BENCH_WEB_VISIT_PARTS names '${part}'; its parts are visits, cpu and play\n`);
         process.exit(2);
     }
 }
@@ -346,6 +358,34 @@ const pages = [
         query: () => (gameCanvas ? `?w=${gameCanvas.w}&h=${gameCanvas.h}` : '')},
 ];
 const table = {};
+
+// The play rows in pairs: each pair plays the game and every peer in turn, in the other order at
+// every other pair, so that a load that comes and goes falls on both sides alike. Each page gets
+// its median (`playing`) and its shares by pair; a peer also the median of the pairs' ratios of
+// the game's share to its own (`playRatio`).
+async function playPairs(players) {
+    const shares = Object.fromEntries(players.map((p) => [p.name, []]));
+    for (let i = 0; i < PLAY_PAIRS; i++) {
+        const order = i % 2 ? [...players].reverse() : players;
+        for (const p of order) {
+            log(`${p.name}: CPU while playing, pair ${i + 1}/${PLAY_PAIRS}`);
+            shares[p.name].push(await cpuShare(p.dir, p.query(), p.play));
+        }
+        log(`pair ${i + 1}: ${players.map((p) =>
+            `${p.name} ${(shares[p.name][i].all * 100).toFixed(0)} %`).join(', ')}`);
+    }
+    const game = shares[players[0].name];
+    for (const p of players) {
+        const m = table[p.name];
+        const s = shares[p.name];
+        m.playing = {all: median(s.map((c) => c.all)), gpu: median(s.map((c) => c.gpu))};
+        m.playPairs = s.map((c) => c.all);
+        if (p !== players[0]) {
+            m.playRatio = median(game.map((c, i) => c.all / s[i].all));
+        }
+    }
+}
+
 try {
     for (const p of pages) {
         const query = p.query();
@@ -370,10 +410,12 @@ try {
                 m.stillGame = await cpuShare(p.dir, query, p.stillGame);
                 gameCanvas = m.stillGame.canvas;
             }
-            m.playing = p.play ? await cpuShare(p.dir, query, p.play) : null;
         }
         table[p.name] = m;
         log(`${p.name}: ${JSON.stringify(m)}`);
+    }
+    if (PARTS.has('cpu') || PARTS.has('play')) {
+        await playPairs(pages.filter((p) => p.play));
     }
 } finally {
     fs.rmSync(work, {recursive: true, force: true});
@@ -406,6 +448,14 @@ for (const [name, m] of Object.entries(table)) {
     }
     if (m.playing !== null) {
         counters.playing_cpu_pct = round(m.playing.all * 100, 1);
+        counters.playing_gpu_pct = round(m.playing.gpu * 100, 1);
+        counters.playing_pairs = m.playPairs.length;
+        counters.playing_cpu_min_pct = round(Math.min(...m.playPairs) * 100, 1);
+        counters.playing_cpu_max_pct = round(Math.max(...m.playPairs) * 100, 1);
+        if (m.playRatio !== undefined) {
+            counters.playing_ratio = round(m.playRatio);
+            counters.playing_target_ratio = 1.5;
+        }
     }
     if (m.bytes !== null) {
         rows.push({name: `first visit through a shaped link: ${name}, bytes`,
@@ -413,11 +463,14 @@ for (const [name, m] of Object.entries(table)) {
     } else if (m.still !== null || m.stillGame !== null) {
         const share = m.still !== null ? m.still : m.stillGame;
         rows.push({name: `still page CPU: ${name}`, value: share.all * 100, unit: '%', counters});
+    } else if (m.playing !== null) {
+        // The play rows alone (BENCH_WEB_VISIT_PARTS=play).
+        rows.push({name: `play CPU: ${name}`, value: m.playing.all * 100, unit: '%', counters});
     }
 }
 fs.writeFileSync(outFile, JSON.stringify(rows, null, 1));
 
-// The table as the issue states it.
+// The table of the medians.
 const names = Object.keys(table);
 const cell = (f) => names.map((n) => f(table[n])).join(' | ');
 const ms = (v) => (v === null ? '' : v >= 1000 ? `${(v / 1000).toFixed(2)} s` : `${v.toFixed(0)} ms`);
@@ -434,6 +487,7 @@ const lines = [
     `| warm visit, Slow 4G | ${cell((m) => ms(m.warm))} |`,
     `| CPU, still menu (% of a core) | ${cell((m) => cpu(m.still))} |`,
     `| CPU, still game screen, its clock ticking (a change a second) | ${cell((m) => cpu(m.stillGame))} |`,
-    `| CPU while playing (% of a core) | ${cell((m) => (m.playing === null ? '' : `${(m.playing.all * 100).toFixed(0)} %`))} |`,
+    `| CPU while playing (% of a core), median of ${PLAY_PAIRS} | ${cell((m) => (m.playing === null ? '' : `${(m.playing.all * 100).toFixed(0)} % (GPU ${(m.playing.gpu * 100).toFixed(0)} %)`))} |`,
+    `| Merrow's CPU while playing over this page's, median of the pairs' ratios | ${cell((m) => (m.playRatio === undefined ? '' : `${m.playRatio.toFixed(2)}x`))} |`,
 ];
 process.stdout.write(lines.join('\n') + '\n');
