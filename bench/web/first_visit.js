@@ -204,22 +204,26 @@ function shapedProxy(origin, link) {
     });
 }
 
-// A visit of `url` in the phone: milliseconds from the navigation to the first frame.
-async function firstFrame(phone, url) {
+// A visit of `url` in the phone: milliseconds from the navigation to the first frame. The game
+// marks its first whole frame; a page that marks none (a peer, a floor) is taken at its first
+// contentful paint. The game's own paint does not stand for its frame: a frame whose pictures
+// are still decoding paints before it.
+async function firstFrame(phone, url, marksFrame = false) {
     await phone.page.goto(url, {waitUntil: 'load', timeout: 120000});
-    // A peer page marks no frame of its own: its first contentful paint stands for it.
-    const paint = () => {
+    const paint = (marked) => {
+        if (marked) {
+            return typeof window.merrowFirstFrame === 'number' ? window.merrowFirstFrame : false;
+        }
         const p = performance.getEntriesByName('first-contentful-paint')[0];
-        return typeof window.merrowFirstFrame === 'number' ? window.merrowFirstFrame :
-            p ? p.startTime : false;
+        return p ? p.startTime : false;
     };
-    await phone.page.waitForFunction(paint, {timeout: 120000, polling: 20});
-    return phone.page.evaluate(paint);
+    await phone.page.waitForFunction(paint, {timeout: 120000, polling: 20}, marksFrame);
+    return phone.page.evaluate(paint, marksFrame);
 }
 
 // Cold visits through a link (none: unshaped), each in a new profile, and for a page with a
 // service worker the warm visit after it; with the bytes and requests of the first.
-async function visits(name, dir, link, {query = '', warm = false} = {}) {
+async function visits(name, dir, link, {query = '', warm = false, marksFrame = false} = {}) {
     const origin = await serve(dir);
     const proxy = await shapedProxy(Number(new URL(origin.url).port), link);
     const cold = [];
@@ -230,7 +234,7 @@ async function visits(name, dir, link, {query = '', warm = false} = {}) {
             const phone = await openPhone('chromium', path.join(work, `${name}-${link ? link.rttMs : 0}-${i}`));
             try {
                 const before = proxy.counted();
-                cold.push(await firstFrame(phone, proxy.url + query));
+                cold.push(await firstFrame(phone, proxy.url + query, marksFrame));
                 if (warm) {
                     // The first visit is over once the worker holds the build.
                     await phone.page.evaluate(() => navigator.serviceWorker &&
@@ -242,7 +246,7 @@ async function visits(name, dir, link, {query = '', warm = false} = {}) {
                     requests: after.requests - before.requests});
                 if (warm) {
                     await phone.page.goto('about:blank');
-                    warmTimes.push(await firstFrame(phone, proxy.url + query));
+                    warmTimes.push(await firstFrame(phone, proxy.url + query, marksFrame));
                 }
             } finally {
                 await phone.close();
@@ -345,8 +349,8 @@ const PLAY_PEER = {
 // one of that size.
 let gameCanvas = null;
 const pages = [
-    {name: 'Merrow', dir: webDir, query: () => `?clock=${CLOCK}`, warm: true, play: PLAY_MERROW,
-        stillGame: STILL_GAME},
+    {name: 'Merrow', dir: webDir, query: () => `?clock=${CLOCK}`, warm: true, marksFrame: true,
+        play: PLAY_MERROW, stillGame: STILL_GAME},
     ...PEERS.map((dir) => ({name: path.basename(dir), dir, query: () => '', warm: false,
         play: PLAY_PEER})),
     {name: 'floor WebGL', dir: floorPage('webgl'), query: () => '', warm: false},
