@@ -228,9 +228,7 @@ void App::Quit() {
         return;
     }
     quitting_ = true;
-    // Leaving is the application going to the background for good: the game in play is saved.
-    engine_->ApplicationPaused(true);
-    engine_->prefs().Flush();
+    loop_.Leave(engine_.get(), static_cast<double>(SDL_GetPerformanceCounter()));
     if (!options_.stats.empty()) {
         const char* driver = window_ ? window_->Renderer().DriverName() : "none";
         bool vsync = window_ && window_->PacedByVsync();
@@ -257,11 +255,11 @@ bool App::Frame() {
         if (ev.resized || ev.exposed) {
             engine_->InvalidateFrame();
         }
-        if (ev.enteredBackground) {
-            engine_->ApplicationPaused(true);
-        }
-        if (ev.enteredForeground) {
-            engine_->ApplicationPaused(false);
+        if (ev.background) {
+            // As the browser's page hidden: the game is saved and the store written, once
+            // however many events said so, since the system may end the application in the
+            // background without another.
+            EnterBackground(*ev.background);
         }
         if (ev.quit) {
             stop_ = true;

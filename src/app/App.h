@@ -45,8 +45,9 @@ public:
     // While on, a frame is 1/60 s whatever the time between frames (script commands run from
     // the browser's test hook).
     void SetFixedStep(bool on) { loop_.SetFixedStep(on); }
-    // The application going to the background (the game in play is saved and written) or
-    // coming back, outside a frame: the browser page hidden or shown.
+    // The application going to the background (the game in play is saved and written, once
+    // however often it is told) or coming back: the window's and the system's events of a
+    // frame, or the browser page hidden or shown.
     void EnterBackground(bool background);
 
     engine::Engine& Engine() override { return *engine_; }

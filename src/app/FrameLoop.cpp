@@ -59,4 +59,12 @@ void FrameLoop::EnterBackground(engine::Engine* engine, bool background, double 
     last_ = now;
 }
 
+void FrameLoop::Leave(engine::Engine* engine, double now) {
+    if (engine && inBackground_) {
+        engine->prefs().Flush();
+        return;
+    }
+    EnterBackground(engine, true, now);
+}
+
 }  // namespace app

@@ -48,6 +48,10 @@ public:
     // coming back, at `now` on the loop's clock; nothing before the engine is made.
     void EnterBackground(engine::Engine* engine, bool background, double now);
     bool InBackground() const { return inBackground_; }
+    // The run ends: the application goes to the background for good. The game in play is
+    // saved and written, unless it was on the way there already: then only what the store
+    // could not write then is tried again.
+    void Leave(engine::Engine* engine, double now);
 
     const RunStats& Stats() const { return stats_; }
 

@@ -1,6 +1,7 @@
 // The frame loops' shared timing: a frame steps the time since the last one on the loop's own
 // clock, 1/60 s when fixed, a stall cut short unless the loop slept that long itself; going to
-// the background pauses the game once, writes the store, and the time away is no frame time.
+// the background pauses the game once, writes the store, and the time away is no frame time;
+// leaving saves the game once, from the background too.
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,31 @@ TEST(FrameLoop, TheBackgroundPausesOnceWritesTheStoreAndItsTimeIsNoFrameTime) {
     EXPECT_EQ(paused, (std::vector<bool>{true, false}));
     EXPECT_EQ(store->Flushes(), 1) << "coming back writes nothing";
     EXPECT_FLOAT_EQ(FrameAt(loop, e, 61016), 0.016f);
+}
+
+// The run ends in front or after the application went to the background (where the system may
+// end it without another word, so it was saved there already).
+TEST(FrameLoop, LeavingSavesTheGameOnceFromTheForegroundOrTheBackground) {
+    for (bool fromBackground : {false, true}) {
+        SCOPED_TRACE(fromBackground ? "from the background" : "from the foreground");
+        std::vector<bool> paused;
+        engine::Engine e;
+        auto owned = std::make_unique<engine::MemoryPrefStore>();
+        engine::MemoryPrefStore* store = owned.get();
+        e.SetPrefStore(std::move(owned));
+        e.scene.Root().CreateChild("probe").AddComponent<PauseProbe>(paused);
+        e.scene.Load();
+        FrameLoop loop(1000.0);
+        FrameAt(loop, e, 1000);
+        if (fromBackground) {
+            loop.EnterBackground(&e, true, 1010);
+        }
+        loop.Leave(&e, 2000);
+        EXPECT_EQ(paused, std::vector<bool>{true});
+        // From the background the store is written again: what it could not write then (held
+        // by another program) is tried once more before the run ends.
+        EXPECT_EQ(store->Flushes(), fromBackground ? 2 : 1);
+    }
 }
 
 }  // namespace

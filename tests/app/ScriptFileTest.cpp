@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -129,9 +130,17 @@ TEST(ScriptFile, ALongScriptTakesNoMoreMemoryThanAShortOne) {
             }
             out << "quit\n";
         }
+        // The address sanitizer holds freed memory back from reuse (its quarantine, 256 MiB),
+        // which a run of many short-lived lines fills and keeps resident: without it the peak
+        // is the program's own. A build without the sanitizer ignores the setting.
+        std::string asan = "quarantine_size_mb=0";
+        if (const char* given = std::getenv("ASAN_OPTIONS")) {
+            asan = std::string(given) + ":" + asan;
+        }
         ChildProcess p({MERROW_BINARY, "--headless", "--data-dir", dir + "/data", "--script", path,
                         "--stats", dir + "/" + name + ".json"},
-                       dir + "/out.txt", dir + "/err.txt");
+                       dir + "/out.txt", dir + "/err.txt",
+                       [&asan] { setenv("ASAN_OPTIONS", asan.c_str(), 1); });
         EXPECT_TRUE(p.Wait(std::chrono::milliseconds(120000)));
         EXPECT_TRUE(p.ExitedWith(0)) << p.RawStatus();
         std::ifstream in(dir + "/" + name + ".json");

@@ -1,13 +1,14 @@
 // The shape of the screen a phone gives the page: held sideways, a phone's landscape viewport is
 // too short for the portrait screens, so the page asks to turn it and the game waits; a tablet or
-// a desktop window keeps the portrait screen between bars. On a phone with a notch and a home
-// indicator the canvas stays inside the safe area.
+// a desktop window keeps the portrait screen between bars, where copies of the theme's backdrop
+// meet without a seam. On a phone with a notch and a home indicator the canvas stays inside the
+// safe area.
 import assert from 'node:assert/strict';
 
 import {tapPlay} from './lib/flows.js';
 import {CLOCK, errorLines, webTest} from './lib/harness.js';
 import {PHONE, sleep} from './lib/phone.js';
-import {colourShare} from './lib/png.js';
+import {colourShare, columnSteps} from './lib/png.js';
 
 // The page's own colour (page.css), the menu's paper.
 const PAGE_COLOUR = 0xFBF6EA;
@@ -56,6 +57,34 @@ webTest('held sideways a phone asks to be turned and the game waits; tablets and
                 d.frame > after.frame + 5 && d.status === 'RUN' && d.panels.includes('GamePanel'));
             assert.equal(upright.guideStep, 0);
         }
+        assert.deepEqual(errorLines(phone), []);
+    });
+
+webTest('in a wide window the backdrop\'s copies beside the screen meet without a seam, in every theme',
+    async (t) => {
+        const phone = await t.open();
+        await phone.resize(1280, 720);
+        await phone.goto(t.url(`clock=${CLOCK}&lang=fr_FR`));
+        await phone.waitPanel('MenuPanel');
+        // The other themes' pictures come after the first frame.
+        await phone.waitForFunction(() => window.Module.merrowLateComing === false,
+            {timeout: 20000});
+        await sleep(700);
+        const first = (await phone.dump()).theme;
+        let theme = first;
+        do {
+            await sleep(800);
+            const img = await t.shot(phone, `wide-theme-${theme}`);
+            const span = Math.round(img.width / await phone.evaluate(() => innerWidth));
+            // Between the menu's settings button and its theme button only the backdrop
+            // shows, across the whole window. A seam steps by tens there; the picture by a
+            // few at most.
+            const band = {x: 0, y: img.height * 0.75, w: img.width, h: img.height * 0.12};
+            assert.deepEqual(columnSteps(img, band, span, 5), [],
+                `theme ${theme}: no column steps from the next at most of the band's rows`);
+            await phone.tapControl('TopPanel.OnTheme');
+            theme = (await phone.waitFor('the next theme', (d) => d.theme !== theme)).theme;
+        } while (theme !== first);
         assert.deepEqual(errorLines(phone), []);
     });
 

@@ -66,7 +66,10 @@ void SdlAudio::Start() {
         return;
     }
     started_ = true;
-    opener_ = std::thread([this] { OpenDevice(); });
+    opener_ = std::thread([this] {
+        SdlThreadData sdlData;
+        OpenDevice();
+    });
 }
 
 void SdlAudio::OpenDevice() {

@@ -1,5 +1,6 @@
 #pragma once
-// Move-only owners of the SDL, SDL_ttf and fontconfig handles the back end keeps.
+// Move-only owners of the SDL, SDL_ttf and fontconfig handles the back end keeps, and of SDL's
+// data for a thread of ours.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -39,6 +40,16 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
 using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
 using FcCharSetPtr = std::unique_ptr<FcCharSet, FcCharSetDeleter>;
+
+// Held for the life of a thread that SDL did not start and that calls into SDL: SDL frees its
+// per-thread data (the error text SDL_GetError returns) only at the end of its own threads.
+class SdlThreadData {
+public:
+    SdlThreadData() = default;
+    SdlThreadData(const SdlThreadData&) = delete;
+    SdlThreadData& operator=(const SdlThreadData&) = delete;
+    ~SdlThreadData() { SDL_TLSCleanup(); }
+};
 
 // A texture kept by a scene element between frames. Its renderer may go first (a headless run
 // drops its off-screen renderer before its scene): destroying the renderer destroys its

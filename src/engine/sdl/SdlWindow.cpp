@@ -73,20 +73,23 @@ WindowEvents SdlWindow::Pump(Input& input) {
                     renderer_->OutputSize(pw, ph);
                 } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized_) {
                     minimized_ = true;
-                    out.enteredBackground = true;
+                    out.background = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimized_) {
                     minimized_ = false;
-                    out.enteredForeground = true;
+                    out.background = false;
                     out.exposed = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     out.quit = true;
                 }
                 break;
+            // A phone's system may send only one of the two (or the second only after the
+            // first was handled), and may end the application after either without a word.
             case SDL_APP_WILLENTERBACKGROUND:
-                out.enteredBackground = true;
+            case SDL_APP_DIDENTERBACKGROUND:
+                out.background = true;
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                out.enteredForeground = true;
+                out.background = false;
                 break;
             case SDL_APP_TERMINATING:
 #ifndef __EMSCRIPTEN__

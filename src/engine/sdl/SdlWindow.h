@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/sdl/SdlHandles.h"
@@ -20,10 +21,13 @@ class Resources;
 namespace engine::sdl {
 
 struct WindowEvents {
+    // The window closed, or the system ends the application.
     bool quit = false;
     bool resized = false;
-    bool enteredBackground = false;
-    bool enteredForeground = false;
+    // Where the frame's events left the application, when one moved it: true to the
+    // background (the window minimised, or a phone's system about to send it away or having
+    // done so), false back to the foreground. A window hidden or out of focus is still in front.
+    std::optional<bool> background;
     // The window's content was lost (uncovered, shown again) and must be drawn afresh.
     bool exposed = false;
 };

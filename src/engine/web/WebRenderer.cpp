@@ -17,7 +17,8 @@ void merrow_gfx_begin(int rgb, int clip, int x0, int y0, int x1, int y1);
 void merrow_gfx_end();
 void merrow_gfx_shape(int kind, float param, int rgb, float alpha, float cx, float cy, float w,
                       float h, float angle);
-void merrow_gfx_draw(int handle, float alpha, float cx, float cy, float w, float h, float angle);
+void merrow_gfx_draw(int handle, float alpha, float cx, float cy, float w, float h, float angle,
+                     int mirrored);
 void merrow_gfx_release(int handle);
 int merrow_gfx_svg(const char* path);
 int merrow_gfx_svg_raster(const char* path, int w, int h, int rgb);
@@ -234,7 +235,7 @@ void WebRenderer::DrawImage(const Image& image, const Quad& quad) {
     }
     if (surface) {
         merrow_gfx_draw(surface->Handle(), alpha, quad.center.x, quad.center.y, drawSize.x,
-                        drawSize.y, quad.angle);
+                        drawSize.y, quad.angle, image.mirrored ? 1 : 0);
     }
 }
 
@@ -370,7 +371,7 @@ void WebRenderer::DrawLabel(const Label& label, const Quad& quad, float pixelsPe
     float alpha = label.color.a * quad.alpha;
     if (alpha > 0.0f && Touches(bounds)) {
         merrow_gfx_draw(cache->surface->Handle(), alpha, center.x, center.y, size.x, size.y,
-                        quad.angle);
+                        quad.angle, 0);
     }
 }
 

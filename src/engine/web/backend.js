@@ -290,19 +290,22 @@ mergeInto(LibraryManager.library, {
     return entry;
   },
 
-  // A picture or a text made earlier, stretched to its place.
+  // A picture or a text made earlier, stretched to its place; `mirrored` flips it left to right
+  // about its centre (a backdrop's copies meet their neighbours in a reflection of the same
+  // edge).
   merrow_gfx_draw__deps: ['$merrowGfx'],
-  merrow_gfx_draw: function (handle, alpha, cx, cy, w, h, angle) {
+  merrow_gfx_draw: function (handle, alpha, cx, cy, w, h, angle, mirrored) {
     var g = merrowGfx;
     var surface = g.surfaces[handle];
     if (!surface) return;
     var ctx = g.ctx;
-    if (angle === 0) {
+    if (angle === 0 && !mirrored) {
       ctx.setTransform(1, 0, 0, 1, 0, 0);
     } else {
       var rad = angle * Math.PI / 180;
       var c = Math.cos(rad), s = Math.sin(rad);
-      ctx.setTransform(c, s, -s, c, cx, cy);
+      var flip = mirrored ? -1 : 1;
+      ctx.setTransform(flip * c, flip * s, -s, c, cx, cy);
       cx = 0;
       cy = 0;
     }

@@ -117,6 +117,35 @@ export function detailShare(img, rect, threshold = 40) {
     return all ? off / all : 0;
 }
 
+// The columns where a picture breaks across the band {x, y, w, h}: for each column, the
+// median over the band's rows of the step in colour (red + green + blue, signed) to the column
+// `span` pixels to its right. A star or a line crossing the band steps at a few rows and a
+// gradient by little at each; a seam (a gap, or two edges that do not match) runs the band's
+// whole height and steps at every row alike. Returns [{x, step}] for the steps over `limit`.
+export function columnSteps(img, band, span, limit) {
+    const x0 = Math.max(0, Math.floor(band.x));
+    const y0 = Math.max(0, Math.floor(band.y));
+    const x1 = Math.min(img.width - span, Math.ceil(band.x + band.w));
+    const y1 = Math.min(img.height, Math.ceil(band.y + band.h));
+    const sum = (x, y) => {
+        const i = (y * img.width + x) * 4;
+        return img.data[i] + img.data[i + 1] + img.data[i + 2];
+    };
+    const steps = new Int16Array(Math.max(0, y1 - y0));
+    const found = [];
+    for (let x = x0; x < x1; x++) {
+        for (let y = y0; y < y1; y++) {
+            steps[y - y0] = sum(x + span, y) - sum(x, y);
+        }
+        steps.sort();
+        const step = steps[steps.length >> 1];
+        if (Math.abs(step) > limit) {
+            found.push({x, step});
+        }
+    }
+    return found;
+}
+
 // Pixels of a rectangle {x, y, w, h} in image pixels, clipped to the image.
 function forEachPixel(img, rect, fn) {
     const x0 = Math.max(0, Math.floor(rect.x));
