@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {playGuide, tapPlay} from './lib/flows.js';
-import {CLOCK, ROOT, errorLines, webTest} from './lib/harness.js';
+import {CLOCK, ROOT, errorLines, thrownLines, webTest} from './lib/harness.js';
 import {screenRegion as region} from './lib/layout.js';
 import {colourShare, detailShare} from './lib/png.js';
 import {ASIDE, PHONE, sleep} from './lib/phone.js';
@@ -196,7 +196,7 @@ webTest('a bad URL parameter is one console line, and the game still starts', as
         await phone.waitPanel('MenuPanel');
         const lines = phone.consoleLines.slice(from).filter((l) => l.includes(name));
         assert.ok(lines.length >= 1, `?${query} is named on the console`);
-        assert.ok(!phone.consoleLines.slice(from).some((l) => l.startsWith('[pageerror]')),
+        assert.deepEqual(thrownLines(phone.consoleLines.slice(from)), [],
             `?${query} throws nothing`);
     }
     await tapPlay(phone);
@@ -303,11 +303,7 @@ webTest('a damaged or wrongly signed stored record starts the game with defaults
         await phone.goto(t.url());
         const d = await tapPlay(phone);
         assert.equal(d.guideStep, 0, `a record ${name} gives a new player's game`);
-        // Firefox loads a page again when the worker takes over in the middle of its navigation,
-        // and says so of each request it cut off: the browser's line, not the page's.
-        const thrown = phone.consoleLines.filter((l) => l.startsWith('[pageerror]') &&
-            !/A ServiceWorker intercepted the request/.test(l));
-        assert.deepEqual(thrown, [], `${name}: nothing thrown`);
+        assert.deepEqual(thrownLines(phone.consoleLines), [], `${name}: nothing thrown`);
     }
 });
 

@@ -124,3 +124,11 @@ export function webTest(name, fn, given = {}) {
 export function errorLines(phone) {
     return phone.consoleLines.filter((l) => l.startsWith('[error]') || l.startsWith('[pageerror]'));
 }
+
+// What the page threw among `lines`. Firefox also reports, as the page's, each request through
+// the worker that the browser cut off (a navigation away, the worker taking over in the middle
+// of one): the browser's line, not the page's.
+export function thrownLines(lines) {
+    return lines.filter((l) => l.startsWith('[pageerror]') &&
+        !/A ServiceWorker intercepted the request/.test(l));
+}
