@@ -3,7 +3,6 @@
 // start-up when it is created, re-seeds the random generator every five seconds of play and
 // ends the start-up grace of the interstitial hook.
 
-#include <algorithm>
 #include <cstdint>
 
 #include "engine/Component.h"
@@ -60,8 +59,9 @@ protected:
     void Created() override;
     void Update(float dt) override;
     bool WantsUpdate() const override { return true; }
-    // Until the random state's next renewal (the advert's first wait only counts down).
-    double StillFor() const override { return std::max(0.0f, 5.0f - resetRandomTim); }
+    // Neither the random state's renewal nor the advert's first wait shows: the next frame that
+    // runs for something else renews it, with the time slept counted, and none runs for it.
+    double StillFor() const override { return kStillForever; }
     void ApplicationPaused(bool paused) override;
     void Destroyed() override;
 };

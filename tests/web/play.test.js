@@ -40,6 +40,48 @@ webTest('Play by a tap, the guide played through by touch, then a merge that sco
     assert.deepEqual(errorLines(phone), []);
 });
 
+// The still game screen changes only its clock, once a second: one animation frame a second
+// draws it, and the clock's text is written over its own canvas rather than a new one each time.
+webTest('the still game screen draws its clock once a second into the canvas it had', async (t) => {
+    const phone = await t.open({beforeLoad: () => {
+        const seen = window.merrowSeen = {frames: 0, canvases: 0};
+        const ask = window.requestAnimationFrame.bind(window);
+        window.requestAnimationFrame = (f) => {
+            seen.frames++;
+            return ask(f);
+        };
+        if (typeof OffscreenCanvas === 'function') {
+            const Made = OffscreenCanvas;
+            window.OffscreenCanvas = function (w, h) {
+                seen.canvases++;
+                return new Made(w, h);
+            };
+            window.OffscreenCanvas.prototype = Made.prototype;
+        }
+        const create = document.createElement.bind(document);
+        document.createElement = (name, ...rest) => {
+            if (String(name).toLowerCase() === 'canvas') seen.canvases++;
+            return create(name, ...rest);
+        };
+    }});
+    await phone.goto(t.url(`clock=${CLOCK}`));
+    await tapPlay(phone);
+    await playGuide(phone);
+    // Past the guide's last merge and the score's count-up.
+    await sleep(1500);
+    const seen = () => phone.evaluate(() => ({...window.merrowSeen}));
+    const from = await seen();
+    const clockFrom = (await phone.dump()).time;
+    await sleep(5000);
+    const to = await seen();
+    const seconds = (await phone.dump()).time - clockFrom;
+    assert.ok(seconds > 4, `the clock ran ${seconds} s of 5`);
+    const frames = to.frames - from.frames;
+    assert.ok(frames <= Math.ceil(seconds) + 1, `${frames} animation frames in ${seconds} s`);
+    assert.equal(to.canvases - from.canvases, 0, 'canvases made for the clock\'s seconds');
+    assert.deepEqual(errorLines(phone), []);
+});
+
 webTest('a reload resumes the saved game with its board and score', async (t) => {
     const {phone} = await afterGuide(t, {profile: 'reload'});
     const before = await mergeOnce(phone);

@@ -25,7 +25,7 @@ int merrow_gfx_svg_raster(const char* path, int w, int h, int rgb);
 int merrow_gfx_save_png(const char* path);
 int merrow_text_font(int pixels, int bold, const char* hint);
 int merrow_text_measure(const char* text, int length);
-int merrow_text_render(const char* lines, int width, int height, int rgb, int align);
+int merrow_text_render(const char* lines, int width, int height, int rgb, int align, int into);
 int merrow_text_missing(const char* text, int bold);
 }
 
@@ -253,7 +253,8 @@ void WebRenderer::PrepareImage(const Image& image, const Quad& /*quad*/) {
 
 std::shared_ptr<CanvasSurface> WebRenderer::RenderFitted(const Label& label, int pixels,
                                                          int minPixels, int boxW, int boxH,
-                                                         float pixelsPerUnit) {
+                                                         float pixelsPerUnit,
+                                                         std::shared_ptr<CanvasSurface> into) {
     // Best fit, as the desktop's: the text keeps its size on one line if it can, takes more
     // lines (as many as the box holds) before it shrinks, and shrinks no further than the
     // smallest size; a text that still does not fit takes more lines and overflows its box.
@@ -303,8 +304,15 @@ std::shared_ptr<CanvasSurface> WebRenderer::RenderFitted(const Label& label, int
     int align = label.horizontal == Label::Align::Start ? 0
                 : label.horizontal == Label::Align::End ? 2
                                                         : 1;
-    int handle = merrow_text_render(joined.c_str(), width, height,
-                                    static_cast<int>(label.color.Rgb24()), align);
+    // The label's last canvas is written over when the text keeps its size and nothing else
+    // holds that canvas.
+    bool over = into && into.use_count() == 1 && into->Width() == width && into->Height() == height;
+    int handle =
+        merrow_text_render(joined.c_str(), width, height, static_cast<int>(label.color.Rgb24()),
+                           align, over ? into->Handle() : 0);
+    if (over && handle == into->Handle()) {
+        return into;
+    }
     return handle > 0 ? std::make_shared<CanvasSurface>(handle, width, height) : nullptr;
 }
 
@@ -324,6 +332,10 @@ RenderCache* WebRenderer::LabelSurface(const Label& label, const Quad& quad, flo
                  cache->pixels != pixels || cache->boxW != boxW || cache->boxH != boxH ||
                  cache->rgb != rgb || cache->bold != label.bold;
     if (stale) {
+        // A canvas of another renderer's is not this one's to write over.
+        std::shared_ptr<CanvasSurface> last =
+            cache->owner == this ? std::move(cache->surface) : nullptr;
+        cache->surface.reset();
         cache->owner = this;
         cache->version = label.Version();
         cache->pixels = pixels;
@@ -333,7 +345,8 @@ RenderCache* WebRenderer::LabelSurface(const Label& label, const Quad& quad, flo
         cache->bold = label.bold;
         ++labelRenders_;
         rendered = true;
-        cache->surface = RenderFitted(label, pixels, box.minPixels, boxW, boxH, pixelsPerUnit);
+        cache->surface =
+            RenderFitted(label, pixels, box.minPixels, boxW, boxH, pixelsPerUnit, std::move(last));
         if (cache->surface) {
             label.drawnWidth = cache->surface->Width();
             label.drawnHeight = cache->surface->Height();

@@ -96,8 +96,10 @@ private:
                               bool& rendered);
     RenderCache* PlaceLabel(const Label& label, const Quad& quad, float pixelsPerUnit, Vec2& center,
                             Vec2& size) override;
+    // `into`: the label's last canvas, written over when the text keeps its size.
     std::shared_ptr<CanvasSurface> RenderFitted(const Label& label, int pixels, int minPixels,
-                                                int boxW, int boxH, float pixelsPerUnit);
+                                                int boxW, int boxH, float pixelsPerUnit,
+                                                std::shared_ptr<CanvasSurface> into);
     bool Touches(PixelRect bounds) const {
         bounds.Clip(area_);
         return !bounds.Empty();

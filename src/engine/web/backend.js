@@ -552,12 +552,25 @@ mergeInto(LibraryManager.library, {
 
   // Lines (joined by "\n") written in the current font into a canvas of their own: each line
   // `lineHeight` below the last, placed by `align` (0 start, 1 centre, 2 end). The handle, or 0.
+  // `into` (a handle, or 0) is a text's canvas of this size to write over: a text that changes
+  // in place (a clock's second) then costs the page no new canvas and no garbage each time.
   merrow_text_render__deps: ['$merrowGfx', '$merrowSurface', '$merrowKeep', '$merrowCss'],
-  merrow_text_render: function (ptr, width, height, rgb, align) {
+  merrow_text_render: function (ptr, width, height, rgb, align, into) {
     var g = merrowGfx;
     var lines = UTF8ToString(ptr).split('\n');
-    var surface = merrowSurface(Math.max(1, width), Math.max(1, height));
-    var t = surface.getContext('2d');
+    var w = Math.max(1, width), h = Math.max(1, height);
+    var surface = into > 0 ? g.surfaces[into] : null;
+    var t;
+    if (surface && surface.width === w && surface.height === h) {
+      t = surface.getContext('2d');
+      t.clearRect(0, 0, w, h);
+    } else {
+      // Kept in the page's memory: a text is small and written once a change, and a canvas
+      // the GPU holds would cost its process a drawing pass of its own at each change.
+      surface = merrowSurface(w, h);
+      t = surface.getContext('2d', {willReadFrequently: true});
+      into = 0;
+    }
     t.font = g.fontName;
     t.fillStyle = merrowCss(rgb);
     t.textBaseline = 'alphabetic';
@@ -566,7 +579,7 @@ mergeInto(LibraryManager.library, {
     for (var i = 0; i < lines.length; i++) {
       if (lines[i]) t.fillText(lines[i], x, i * g.lineHeight + g.ascent);
     }
-    return merrowKeep(surface);
+    return into > 0 ? into : merrowKeep(surface);
   },
 
   // The frame on the canvas as a PNG file of the game's files; 1 written.
