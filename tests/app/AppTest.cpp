@@ -23,6 +23,7 @@
 #include "host/DesktopHost.h"
 #include "support/BoardWorld.h"
 #include "support/GameWorld.h"
+#include "support/PauseProbe.h"
 
 namespace {
 
@@ -66,18 +67,6 @@ public:
 
 private:
     engine::MemoryPrefStore*& store_;
-};
-
-// Says each time the application is paused or resumed.
-class PauseProbe : public engine::Component {
-public:
-    explicit PauseProbe(std::vector<bool>& paused) : paused_(paused) {}
-
-protected:
-    void ApplicationPaused(bool paused) override { paused_.push_back(paused); }
-
-private:
-    std::vector<bool>& paused_;
 };
 
 SDL_Event System(Uint32 type) {
@@ -135,7 +124,7 @@ TEST(App, EveryWayToTheBackgroundSavesOnceAndTheSystemsEndEndsTheRun) {
         std::string error;
         ASSERT_TRUE(app.Start(error)) << error;
         std::vector<bool> paused;
-        app.Engine().scene.Root().CreateChild("probe").AddComponent<PauseProbe>(paused);
+        app.Engine().scene.Root().CreateChild("probe").AddComponent<test::PauseProbe>(paused);
         // The window's own first events (shown, exposed) go first.
         ASSERT_TRUE(app.Frame());
         int flushesBefore = store->Flushes();

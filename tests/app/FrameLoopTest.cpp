@@ -12,6 +12,7 @@
 #include "app/FrameLoop.h"
 #include "engine/Engine.h"
 #include "engine/PrefStore.h"
+#include "support/PauseProbe.h"
 
 namespace {
 
@@ -61,26 +62,25 @@ TEST(FrameLoop, StepsTheTimeSinceTheLastFrameWithAStallCutShort) {
     EXPECT_EQ(FrameAt(loop, e, 40), FrameLoop::kFixedStep) << "while the loop is fixed";
 }
 
-// Says each time the application is paused or resumed.
-class PauseProbe : public engine::Component {
-public:
-    explicit PauseProbe(std::vector<bool>& paused) : paused_(paused) {}
-
-protected:
-    void ApplicationPaused(bool paused) override { paused_.push_back(paused); }
-
-private:
-    std::vector<bool>& paused_;
+// An engine with its store in memory and a probe of its pauses.
+struct ProbedEngine {
+    ProbedEngine() {
+        auto owned = std::make_unique<engine::MemoryPrefStore>();
+        store = owned.get();
+        e.SetPrefStore(std::move(owned));
+        e.scene.Root().CreateChild("probe").AddComponent<test::PauseProbe>(paused);
+        e.scene.Load();
+    }
+    std::vector<bool> paused;
+    engine::Engine e;
+    engine::MemoryPrefStore* store = nullptr;
 };
 
 TEST(FrameLoop, TheBackgroundPausesOnceWritesTheStoreAndItsTimeIsNoFrameTime) {
-    std::vector<bool> paused;
-    engine::Engine e;
-    auto owned = std::make_unique<engine::MemoryPrefStore>();
-    engine::MemoryPrefStore* store = owned.get();
-    e.SetPrefStore(std::move(owned));
-    e.scene.Root().CreateChild("probe").AddComponent<PauseProbe>(paused);
-    e.scene.Load();
+    ProbedEngine probed;
+    engine::Engine& e = probed.e;
+    const std::vector<bool>& paused = probed.paused;
+    engine::MemoryPrefStore* store = probed.store;
     FrameLoop loop(1000.0);
     loop.EnterBackground(nullptr, true, 0);
     EXPECT_FALSE(loop.InBackground()) << "nothing before the engine is made";
@@ -102,20 +102,16 @@ TEST(FrameLoop, TheBackgroundPausesOnceWritesTheStoreAndItsTimeIsNoFrameTime) {
 TEST(FrameLoop, LeavingSavesTheGameOnceFromTheForegroundOrTheBackground) {
     for (bool fromBackground : {false, true}) {
         SCOPED_TRACE(fromBackground ? "from the background" : "from the foreground");
-        std::vector<bool> paused;
-        engine::Engine e;
-        auto owned = std::make_unique<engine::MemoryPrefStore>();
-        engine::MemoryPrefStore* store = owned.get();
-        e.SetPrefStore(std::move(owned));
-        e.scene.Root().CreateChild("probe").AddComponent<PauseProbe>(paused);
-        e.scene.Load();
+        ProbedEngine probed;
+        engine::Engine& e = probed.e;
+        engine::MemoryPrefStore* store = probed.store;
         FrameLoop loop(1000.0);
         FrameAt(loop, e, 1000);
         if (fromBackground) {
             loop.EnterBackground(&e, true, 1010);
         }
         loop.Leave(&e, 2000);
-        EXPECT_EQ(paused, std::vector<bool>{true});
+        EXPECT_EQ(probed.paused, std::vector<bool>{true});
         // From the background the store is written again: what it could not write then (held
         // by another program) is tried once more before the run ends.
         EXPECT_EQ(store->Flushes(), fromBackground ? 2 : 1);
