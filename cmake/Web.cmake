@@ -53,11 +53,6 @@ target_link_options(merrow PRIVATE
 # The script's names shortened once it is linked (scripts/web-names.js), with emcc's own copy of
 # terser: 26 KB of brotli down to 22.
 find_program(MERROW_NODE NAMES node nodejs REQUIRED)
-set(MERROW_TERSER_JS "${EMSCRIPTEN_ROOT_PATH}/third_party/terser/terser.js")
-if(NOT EXISTS ${MERROW_TERSER_JS})
-    message(FATAL_ERROR "emcc's copy of terser is not at ${MERROW_TERSER_JS}")
-endif()
 add_custom_command(TARGET merrow POST_BUILD
-    COMMAND ${MERROW_NODE} ${CMAKE_SOURCE_DIR}/scripts/web-names.js ${MERROW_TERSER_JS}
-            ${MERROW_WEB_DIR}/merrow.js
+    COMMAND ${MERROW_NODE} ${CMAKE_SOURCE_DIR}/scripts/web-names.js ${MERROW_WEB_DIR}/merrow.js
     COMMENT "Shortening the names of merrow.js")

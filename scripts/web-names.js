@@ -5,21 +5,30 @@
 // imports reach everything through them) and quoted ones stay quoted (the packed files' list
 // stays JSON).
 //
-//     node scripts/web-names.js TERSER_JS merrow.js     the game's script: its local and
-//         top-level names, but `Module`, which the page sets before the script runs
-//     node scripts/web-names.js TERSER_JS --page index.html     the page's inline scripts: their
-//         local names only, as they share their top-level ones with each other
+//     node scripts/web-names.js merrow.js     the game's script: its local and top-level names,
+//         but `Module`, which the page sets before the script runs
+//     node scripts/web-names.js --page index.html     the page's inline scripts: their local
+//         names only, as they share their top-level ones with each other
 // Each file is rewritten in place.
 'use strict';
+const childProcess = require('child_process');
 const fs = require('fs');
+const path = require('path');
 const vm = require('vm');
 
 const args = process.argv.slice(2);
-const page = args[1] === '--page';
-const [terserFile, file] = page ? [args[0], args[2]] : args;
-if (!terserFile || !file || args.length !== (page ? 3 : 2)) {
-    process.stderr.write('usage: node web-names.js TERSER_JS [--page] FILE\n');
+const page = args[0] === '--page';
+const file = page ? args[1] : args[0];
+if (!file || args.length !== (page ? 2 : 1)) {
+    process.stderr.write('usage: node web-names.js [--page] FILE\n');
     process.exit(2);
+}
+const terserFile = path.join(
+    childProcess.execFileSync('em-config', ['EMSCRIPTEN_ROOT'], {encoding: 'utf8'}).trim(),
+    'third_party', 'terser', 'terser.js');
+if (!fs.existsSync(terserFile)) {
+    process.stderr.write(`web-names: emcc's copy of terser is not at ${terserFile}\n`);
+    process.exit(1);
 }
 // emcc's copy exports only the syntax tree's classes; its parser and printer are reached from
 // inside the file.
