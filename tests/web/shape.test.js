@@ -34,27 +34,38 @@ webTest('held sideways a phone asks to be turned and the game waits; tablets and
         await phone.goto(t.url(`clock=${CLOCK}&lang=fr_FR`));
         await tapPlay(phone);
         for (const [name, shape, asks] of SHAPES) {
+            // A resize holds the browser's frames back for a while (longer on a slow machine),
+            // and the media query that shows the card is evaluated with the next frame: wait
+            // for the page rather than for a time.
             await phone.resize(shape.width, shape.height);
-            await sleep(400);
-            const card = await sidewaysCard(phone);
-            const before = await phone.dump();
-            await sleep(600);
-            const after = await phone.dump();
             if (asks) {
-                assert.equal(card, 'Tournez votre téléphone à la verticale pour jouer.',
+                await phone.waitForFunction(() => {
+                    const card = document.getElementById('merrow-sideways');
+                    return card && !card.hidden;
+                }, {timeout: 15000});
+                await sleep(400);
+                const before = await phone.dump();
+                await sleep(600);
+                const after = await phone.dump();
+                assert.equal(await sidewaysCard(phone),
+                    'Tournez votre téléphone à la verticale pour jouer.',
                     `${name}: the card asks, in the player's language`);
                 assert.equal(after.frame, before.frame, `${name}: the game waits`);
                 await t.shot(phone, name.replace(/\W+/g, '-'));
             } else {
-                assert.equal(card, null, `${name}: no card`);
-                assert.ok(after.frame > before.frame, `${name}: the game goes on`);
+                const before = await phone.dump();
+                await phone.waitFor(`${name}: the game goes on`, (d) => d.frame > before.frame + 5);
+                assert.equal(await sidewaysCard(phone), null, `${name}: no card`);
             }
             // Upright again, the same game goes on.
+            const last = (await phone.dump()).frame;
             await phone.resize(PHONE.width, PHONE.height);
-            await sleep(400);
-            assert.equal(await sidewaysCard(phone), null, `${name}, then upright: the card is gone`);
+            await phone.waitForFunction(() => {
+                const card = document.getElementById('merrow-sideways');
+                return !card || card.hidden;
+            }, {timeout: 15000});
             const upright = await phone.waitFor(`${name}, then upright: the game runs`, (d) =>
-                d.frame > after.frame + 5 && d.status === 'RUN' && d.panels.includes('GamePanel'));
+                d.frame > last + 5 && d.status === 'RUN' && d.panels.includes('GamePanel'));
             assert.equal(upright.guideStep, 0);
         }
         assert.deepEqual(errorLines(phone), []);
