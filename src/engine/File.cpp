@@ -2,9 +2,25 @@
 
 #include <sys/types.h>
 
+#if MERROW_MEMORY_FILES
+#include "engine/MemoryFiles.h"
+#endif
+
 namespace engine {
 
-File::File(const std::string& path, const char* mode) : file_(std::fopen(path.c_str(), mode)) {}
+namespace {
+
+std::FILE* Open(const std::string& path, const char* mode) {
+#if MERROW_MEMORY_FILES
+    return MemoryFiles::Shared().Open(path, mode);
+#else
+    return std::fopen(path.c_str(), mode);
+#endif
+}
+
+}  // namespace
+
+File::File(const std::string& path, const char* mode) : file_(Open(path, mode)) {}
 
 size_t File::Read(void* data, size_t size) {
     return file_ ? std::fread(data, 1, size, file_.get()) : 0;
