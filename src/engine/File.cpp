@@ -62,4 +62,12 @@ std::string File::ReadHead(const std::string& path, size_t limit) {
     return head;
 }
 
+bool File::Remove(const std::string& path) {
+#if MERROW_MEMORY_FILES
+    return MemoryFiles::Shared().Remove(path);
+#else
+    return std::remove(path.c_str()) == 0;
+#endif
+}
+
 }  // namespace engine

@@ -41,6 +41,8 @@ public:
     // The first `limit` bytes of the file (fewer when it is shorter); empty when it cannot be
     // opened.
     static std::string ReadHead(const std::string& path, size_t limit);
+    // Takes the file at `path` away; false when it could not (none there).
+    static bool Remove(const std::string& path);
 
 private:
     struct Closer {

@@ -12,6 +12,9 @@ namespace engine {
 namespace {
 
 constexpr size_t kIndexLengthBytes = 4;
+// The game's JSON type and its parse of a text's characters: the browser build carries their
+// code once.
+using Json = nlohmann::ordered_json;
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -21,7 +24,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 // What a stream opened on a file keeps: the file, where it is in it, and what it may do.
 struct MemoryFiles::Stream {
-    Entry* entry = nullptr;
+    std::shared_ptr<Entry> entry;
     size_t at = 0;
     bool canRead = false;
     bool canWrite = false;
@@ -111,15 +114,15 @@ std::vector<std::string> MemoryFiles::AddPackage(std::string package, std::strin
         error = "it ends inside its index; its files are missing";
         return paths;
     }
-    const char* indexAt = package.data() + kIndexLengthBytes;
-    nlohmann::json index = nlohmann::json::parse(indexAt, indexAt + indexBytes, nullptr, false);
+    std::string_view indexText(package.data() + kIndexLengthBytes, indexBytes);
+    Json index = Json::parse(indexText.begin(), indexText.end(), nullptr, false);
     if (index.is_discarded() || !index.is_array()) {
         error = "its index is not a list of files; its files are missing";
         return paths;
     }
     std::string& kept = *packages_.emplace_back(std::make_unique<std::string>(std::move(package)));
     size_t at = kIndexLengthBytes + indexBytes;
-    for (const nlohmann::json& item : index) {
+    for (const Json& item : index) {
         if (!item.is_array() || item.size() != 2 || !item[0].is_string() ||
             !item[1].is_number_unsigned()) {
             error = "an entry of its index is not a path and a length";
@@ -130,11 +133,14 @@ std::vector<std::string> MemoryFiles::AddPackage(std::string package, std::strin
             error = "it ends inside " + item[0].get<std::string>();
             break;
         }
-        auto [it, added] = files_.try_emplace(item[0].get<std::string>());
-        it->second.packed = kept.data() + at;
-        it->second.size = static_cast<size_t>(size);
-        it->second.written = std::string();
-        paths.push_back(it->first);
+        const std::string& path = paths.emplace_back(item[0].get<std::string>());
+        std::shared_ptr<Entry>& entry = files_[path];
+        if (!entry) {
+            entry = std::make_shared<Entry>();
+        }
+        entry->packed = kept.data() + at;
+        entry->size = static_cast<size_t>(size);
+        entry->written = std::string();
         at += static_cast<size_t>(size);
     }
     if (!error.empty()) {
@@ -151,32 +157,28 @@ std::FILE* MemoryFiles::Open(const std::string& path, const char* mode) {
     auto stream = std::make_unique<Stream>();
     bool plus = std::strchr(mode, '+') != nullptr;
     auto it = files_.find(path);
-    switch (mode[0]) {
-        case 'r':
-            if (it == files_.end()) {
-                errno = ENOENT;
-                return nullptr;
-            }
-            stream->canRead = true;
-            stream->canWrite = plus;
-            break;
-        case 'w':
-            it = files_.try_emplace(path).first;
-            it->second.Writable().clear();
-            stream->canWrite = true;
-            stream->canRead = plus;
-            break;
-        case 'a':
-            it = files_.try_emplace(path).first;
-            stream->canWrite = true;
-            stream->canRead = plus;
-            stream->append = true;
-            break;
-        default:
-            errno = EINVAL;
+    if (mode[0] == 'r') {
+        if (it == files_.end()) {
+            errno = ENOENT;
             return nullptr;
+        }
+        stream->canRead = true;
+        stream->canWrite = plus;
+    } else if (mode[0] == 'w' || mode[0] == 'a') {
+        if (it == files_.end()) {
+            it = files_.emplace(path, std::make_shared<Entry>()).first;
+        }
+        if (mode[0] == 'w') {
+            it->second->Writable().clear();
+        }
+        stream->canWrite = true;
+        stream->canRead = plus;
+        stream->append = mode[0] == 'a';
+    } else {
+        errno = EINVAL;
+        return nullptr;
     }
-    stream->entry = &it->second;
+    stream->entry = it->second;
     cookie_io_functions_t io{};
     io.read = Stream::Read;
     io.write = Stream::Write;
@@ -192,7 +194,16 @@ std::FILE* MemoryFiles::Open(const std::string& path, const char* mode) {
 
 std::string_view MemoryFiles::Bytes(std::string_view path) const {
     auto it = files_.find(path);
-    return it == files_.end() ? std::string_view() : it->second.Bytes();
+    return it == files_.end() ? std::string_view() : it->second->Bytes();
+}
+
+bool MemoryFiles::Remove(std::string_view path) {
+    auto it = files_.find(path);
+    if (it == files_.end()) {
+        return false;
+    }
+    files_.erase(it);
+    return true;
 }
 
 bool MemoryFiles::IsFile(std::string_view path) const {

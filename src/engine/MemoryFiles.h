@@ -33,6 +33,9 @@ public:
     std::FILE* Open(const std::string& path, const char* mode);
     // The bytes of the file at `path` (empty when there is none), valid until it is written.
     std::string_view Bytes(std::string_view path) const;
+    // Takes the file at `path` away (a stream open on it keeps it until closed); false when
+    // there is none.
+    bool Remove(std::string_view path);
 
     bool IsFile(std::string_view path) const;
     // A folder made, or one that holds a file.
@@ -60,7 +63,7 @@ private:
 
     // Packages stay for as long as the set: their files point into them.
     std::vector<std::unique_ptr<std::string>> packages_;
-    std::map<std::string, Entry, std::less<>> files_;
+    std::map<std::string, std::shared_ptr<Entry>, std::less<>> files_;
     std::set<std::string, std::less<>> folders_;
 };
 

@@ -139,6 +139,15 @@ TEST(MemoryFiles, WrittenFilesAreKeptAppendedAndWrittenOver) {
         std::fputs("short", out.get());
     }
     EXPECT_EQ(files.Bytes("/data/snapshot.png"), "short") << "written over from empty";
+    {
+        // Taken away, it is gone for every later ask, but a stream open on it reads it on.
+        Stream open(files.Open("/data/snapshot.png", "rb"));
+        EXPECT_TRUE(files.Remove("/data/snapshot.png"));
+        EXPECT_FALSE(files.IsFile("/data/snapshot.png"));
+        EXPECT_EQ(files.Open("/data/snapshot.png", "rb"), nullptr);
+        EXPECT_FALSE(files.Remove("/data/snapshot.png"));
+        EXPECT_EQ(ReadAll(open.get()), "short");
+    }
 
     // A packed file written over is the written one; the package's others are untouched.
     {
