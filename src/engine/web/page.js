@@ -396,8 +396,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // The game's data files, which the page fetched (Module.merrowData, Module.merrowLateData:
-  // ArrayBuffers). Its size, or -1 when the page has none; then copied onto the heap once, where
-  // the game keeps it, and let go of on the page.
+  // ArrayBuffers): a file's size, or -1 when the page has none; then the file copied onto the
+  // heap once, where the game keeps it, and let go of on the page.
   merrow_js_file_size: function (key) {
     var data = Module[UTF8ToString(key)];
     return data ? data.byteLength : -1;
