@@ -12,11 +12,15 @@ set(MERROW_BACKEND_JS "${CMAKE_SOURCE_DIR}/src/engine/web/backend.js")
 set(MERROW_STORE_JS "${CMAKE_SOURCE_DIR}/src/engine/web/store.js")
 file(GLOB_RECURSE MERROW_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 
-# The pictures a first visit's first frame does without: the themes but the first, the
-# promotions and the seasonal logo. They are a fifth of the data, which a phone on a slow link
-# waits for before it sees anything; until they are in they are drawn blank.
-set(MERROW_LATE_ASSETS themes/theme1.svg themes/theme2.svg themes/theme3.svg themes/theme4.svg
-    themes/theme5.svg icons/promo0.svg icons/promo1.svg icons/logo_winter.svg)
+# The pictures a first visit's first frame draws: the menu's. Every other picture (the other
+# themes, the game's and the other panels' icons, the promotions, the seasonal logo) is late:
+# the data a phone on a slow link waits for before it sees anything is a quarter smaller, and
+# until they are in they are drawn blank, which no screen a player reaches that soon shows.
+set(MERROW_FIRST_FRAME_PICTURES icons/logo.svg icons/palette.svg icons/play.svg icons/settings.svg
+    themes/theme0.svg)
+file(GLOB_RECURSE MERROW_LATE_ASSETS RELATIVE ${CMAKE_SOURCE_DIR}/assets CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/assets/*.svg)
+list(REMOVE_ITEM MERROW_LATE_ASSETS ${MERROW_FIRST_FRAME_PICTURES})
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(MERROW_DATA ${MERROW_WEB_DIR}/merrow.data)
 set(MERROW_LATE_DATA ${MERROW_WEB_DIR}/merrow-late.data)

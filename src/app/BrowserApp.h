@@ -47,8 +47,8 @@ public:
     // comes, or 0 when the next animation frame should run. A frame that drew nothing, or drew
     // what the scene goes on showing, with everything made ready, may sleep.
     double StillAfterFrame();
-    // The last frame drew the whole scene as it is, every picture in it decoded.
-    bool ShowsWholeFrame() const;
+    // A frame has drawn the whole scene as it was, every picture in it decoded.
+    bool WholeFrameShown() const { return wholeFrameShown_; }
     void DrawNow() override;
     int64_t FramesRun() const override { return loop_.FramesRun(); }
     engine::Renderer* CurrentRenderer() override;
@@ -56,6 +56,8 @@ public:
 private:
     bool SetUpServices(std::string& error);
     void ResizeCanvas();
+    // The last frame drew the whole scene as it is, every picture in it decoded.
+    bool ShowsWholeFrame() const;
 
     Options options_;
     std::unique_ptr<engine::Engine> engine_;

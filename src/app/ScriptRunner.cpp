@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "app/HostTrace.h"
@@ -16,6 +17,7 @@
 #include "engine/Graphic.h"
 #include "engine/ParseWhole.h"
 #include "engine/Renderer.h"
+#include "engine/Sprite.h"
 #include "pieces/Dot.h"
 #include "screens/BkgPanel.h"
 #include "screens/GamePanel.h"
@@ -688,11 +690,18 @@ std::string ScriptRunner::DumpLine() {
     j["host"] = host;
     // What a player reads: the text of every label the frame draws, in drawing order.
     // And how many of their characters the fonts cannot draw, where the renderer can tell.
+    // And the pictures it draws, by asset path, each once: what a first frame needs.
     Json labels = Json::array();
+    std::set<std::string> pictures;
     engine::Renderer* renderer = app_.CurrentRenderer();
     int missing = renderer ? 0 : -1;
     engine::VisitDrawn(
         e.scene, [&](const engine::SceneObject&, const engine::Graphic& g, const engine::Quad&) {
+            if (const auto* image = dynamic_cast<const engine::Image*>(&g)) {
+                if (image->sprite && image->sprite->kind == engine::Sprite::Kind::Svg) {
+                    pictures.insert(image->sprite->path);
+                }
+            }
             if (const auto* lab = dynamic_cast<const engine::Label*>(&g)) {
                 labels.push_back(lab->Text());
                 if (missing >= 0) {
@@ -702,6 +711,7 @@ std::string ScriptRunner::DumpLine() {
             }
         });
     j["labels"] = labels;
+    j["pictures"] = pictures;
     if (missing >= 0) {
         j["missingGlyphs"] = missing;
     }

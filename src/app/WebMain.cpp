@@ -79,7 +79,7 @@ struct WebRun {
     std::unique_ptr<app::BrowserApp> app;
     std::unique_ptr<app::ScriptRunner> runner;
     bool started = false;
-    bool firstFrameDrawn = false;
+    bool firstFrameReported = false;
 
     app::ScriptRunner* Runner() {
         if (!started) {
@@ -118,8 +118,8 @@ void Frame() {
     run.app->Frame();
     // The first frame is the first whole one: pictures still decoding are drawn the frame
     // after they arrive.
-    if (!run.firstFrameDrawn && run.app->ShowsWholeFrame()) {
-        run.firstFrameDrawn = true;
+    if (!run.firstFrameReported && run.app->WholeFrameShown()) {
+        run.firstFrameReported = true;
         engine::web::FirstFrameDrawn();
         // From the first frame on, not before: a page opened behind a card shows the game under it.
         engine::web::GameStarted();

@@ -1,11 +1,12 @@
-// The pictures a first frame does without (the other themes, the promotions, the seasonal logo)
-// come in merrow-late.data after it: drawn blank until then, they appear once it is in, without
-// a touch; a visit the worker serves has them in its first frame; without the file the game
-// plays and they stay blank.
+// The pictures a first visit's first frame does without (all but the menu's own: the other
+// themes, the other screens' icons, the seasonal logo) come in merrow-late.data after it: drawn
+// blank until then, they appear once it is in, without a touch; the first frame of an ordinary
+// day needs none of them; a visit the worker serves has them in its first frame; without the
+// file the game plays and they stay blank.
 import assert from 'node:assert/strict';
 
 import {tapPlay} from './lib/flows.js';
-import {errorLines, webTest} from './lib/harness.js';
+import {CLOCK, errorLines, webTest} from './lib/harness.js';
 import {screenRegion as region} from './lib/layout.js';
 import {sleep} from './lib/phone.js';
 import {meanColour as mean} from './lib/png.js';
@@ -55,6 +56,37 @@ webTest('the late pictures are blank in the first frames and appear once their f
         // (by the page: the worker's install fetches it again for itself)
         assert.equal(await phone.evaluate((name) => performance.getEntriesByType('resource')
             .filter((e) => e.name.endsWith(name)).length, LATE), 1, 'the page fetched it once');
+        assert.deepEqual(errorLines(phone), []);
+    }, {touch: false});
+
+webTest('on an ordinary day the first frame has every picture it draws without the late file',
+    async (t) => {
+        const phone = await t.open({beforeLoad: holdLate});
+        await phone.goto(t.url(`clock=${CLOCK}`));
+        const menu = await phone.waitPanel('MenuPanel');
+        assert.ok(menu.pictures.length > 0, 'the menu draws pictures');
+        await sleep(900);
+        const before = await phone.capture();
+        assert.equal(await phone.evaluate(() => window.Module.merrowLateComing), true);
+        await phone.evaluate(() => window.merrowReleaseLate());
+        await phone.waitForFunction(() => window.Module.merrowLateComing === false,
+            {timeout: 10000});
+        await sleep(800);
+        const after = await phone.capture();
+        // A picture of the first frame put in the late file by mistake is blank before it.
+        const changed = [];
+        const cols = 6;
+        const rows = 12;
+        for (let i = 0; i < cols; i++) {
+            for (let j = 0; j < rows; j++) {
+                const rect = {x: i * before.width / cols, y: j * before.height / rows,
+                    w: before.width / cols, h: before.height / rows};
+                if (apart(mean(before, rect), mean(after, rect)) > 3) {
+                    changed.push([i, j]);
+                }
+            }
+        }
+        assert.deepEqual(changed, [], `the menu's pictures: ${menu.pictures.join(', ')}`);
         assert.deepEqual(errorLines(phone), []);
     }, {touch: false});
 

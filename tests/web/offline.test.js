@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {tapPlay} from './lib/flows.js';
-import {ENGINE, ROOT, WEB_DIR, webTest} from './lib/harness.js';
+import {ROOT, WEB_DIR, webTest} from './lib/harness.js';
 import {serve} from './lib/server.js';
 
 // Waits until the worker controls the page and returns the caches and what each holds.
@@ -69,10 +69,9 @@ webTest('the worker keeps what the first visit fetched without fetching it again
     await phone.goto(t.url());
     await controlledCaches(phone);
     // The page itself was asked for by another address, with the test's query. WebKit's worker
-    // does not find in the HTTP cache what the page has just downloaded: it is handed the files
-    // the page fetched itself, and fetches the game's script and the manifest again.
-    const once = ENGINE === 'webkit' ? ['merrow-late.data', 'merrow.data', 'merrow.wasm'] :
-        stampedWorker(WEB_DIR).files.filter((f) => f !== 'index.html');
+    // does not find in the HTTP cache what the page has just downloaded: what the page fetched
+    // it is handed, and the rest the page never asks for.
+    const once = stampedWorker(WEB_DIR).files.filter((f) => f !== 'index.html');
     const twice = once.filter((f) =>
         t.server.sent.slice(sent).filter((p) => p === '/' + f).length > 1);
     assert.deepEqual(twice, [], 'files whose bytes the first visit fetched twice');

@@ -40,7 +40,9 @@ webTest('a browser without WebAssembly gets a message, not a blank canvas', asyn
 webTest('a browser without WebGL still shows the menu', async (t) => {
     const phone = await t.open({webgl: false});
     await phone.goto(t.url());
-    const d = await phone.waitPanel('MenuPanel');
+    // The menu's labels come in with its panel, a few frames after it.
+    const d = await phone.waitFor('the menu with its labels', (m) =>
+        m.panels.includes('MenuPanel') && m.labels.length > 0).catch(() => phone.dump());
     assert.ok(d.labels.length > 0, 'the menu writes its labels');
     const state = await phone.evaluate(pageState);
     assert.ok(state.canvasShown && !state.messageShown, 'the canvas, and no message');
