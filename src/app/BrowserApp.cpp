@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "app/SceneSetup.h"
 #include "engine/Canvas.h"
@@ -12,6 +14,7 @@
 #include "engine/Paths.h"
 #include "engine/Renderer.h"
 #include "engine/web/LocalStoragePrefStore.h"
+#include "engine/web/PageFiles.h"
 #include "engine/web/WebAudioDevice.h"
 #include "engine/web/WebPage.h"
 #include "engine/web/WebRenderer.h"
@@ -42,6 +45,12 @@ BrowserApp::~BrowserApp() {
 }
 
 bool BrowserApp::SetUpServices(std::string& error) {
+    // The late pictures that arrive once the game draws are drawn again over their stand-ins.
+    engine::web::TakePageFiles([this](const std::vector<std::string>& paths) {
+        if (renderer_) {
+            renderer_->PicturesPlaced(paths);
+        }
+    });
     engine::Paths::MakeFolders(kDataDir);
     engine_ = std::make_unique<engine::Engine>();
     engine::Engine& e = *engine_;
@@ -52,7 +61,7 @@ bool BrowserApp::SetUpServices(std::string& error) {
     e.platform.touchScreen = engine::web::TouchScreen();
     engine::web::Mark("store");
 
-    // The page's data holds the assets under /assets; the sounds are made, not read.
+    // The page's data files hold the assets under /assets; the sounds are made, not read.
     e.resources.SetAssetRoots({"/assets"});
     e.resources.SetMadeClips("music/", sound::ClipList());
 

@@ -2,9 +2,25 @@
 
 #include <sys/types.h>
 
+#if MERROW_MEMORY_FILES
+#include "engine/MemoryFiles.h"
+#endif
+
 namespace engine {
 
-File::File(const std::string& path, const char* mode) : file_(std::fopen(path.c_str(), mode)) {}
+namespace {
+
+std::FILE* Open(const std::string& path, const char* mode) {
+#if MERROW_MEMORY_FILES
+    return MemoryFiles::Shared().Open(path, mode);
+#else
+    return std::fopen(path.c_str(), mode);
+#endif
+}
+
+}  // namespace
+
+File::File(const std::string& path, const char* mode) : file_(Open(path, mode)) {}
 
 size_t File::Read(void* data, size_t size) {
     return file_ ? std::fread(data, 1, size, file_.get()) : 0;
@@ -44,6 +60,14 @@ std::string File::ReadHead(const std::string& path, size_t limit) {
     std::string head(limit, '\0');
     head.resize(f.Read(head.data(), limit));
     return head;
+}
+
+bool File::Remove(const std::string& path) {
+#if MERROW_MEMORY_FILES
+    return MemoryFiles::Shared().Remove(path);
+#else
+    return std::remove(path.c_str()) == 0;
+#endif
 }
 
 }  // namespace engine

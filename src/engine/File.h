@@ -2,7 +2,8 @@
 // A file opened through the C library's stdio, closed when it goes. The engine and the layers
 // above read and write their files through it rather than through the standard streams: the
 // browser build would otherwise link iostreams and their locale machinery, a fifth of its code,
-// for a few whole-file reads and line appends.
+// for a few whole-file reads and line appends. The browser build has no file system: there the
+// stream is one over the files in memory (MemoryFiles).
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,8 @@ public:
     // The first `limit` bytes of the file (fewer when it is shorter); empty when it cannot be
     // opened.
     static std::string ReadHead(const std::string& path, size_t limit);
+    // Takes the file at `path` away; false when it could not (none there).
+    static bool Remove(const std::string& path);
 
 private:
     struct Closer {

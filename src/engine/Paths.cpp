@@ -5,6 +5,10 @@
 
 #include <memory>
 
+#if MERROW_MEMORY_FILES
+#include "engine/MemoryFiles.h"
+#endif
+
 namespace engine {
 
 namespace {
@@ -56,6 +60,26 @@ std::string_view Paths::Stem(std::string_view path) {
     return at == std::string_view::npos ? name : name.substr(0, name.size() - (path.size() - at));
 }
 
+#if MERROW_MEMORY_FILES
+
+bool Paths::IsFile(const std::string& path) {
+    return MemoryFiles::Shared().IsFile(path);
+}
+
+bool Paths::IsFolder(const std::string& path) {
+    return MemoryFiles::Shared().IsFolder(path);
+}
+
+void Paths::MakeFolders(const std::string& path) {
+    MemoryFiles::Shared().MakeFolder(path);
+}
+
+std::vector<std::string> Paths::Names(const std::string& path) {
+    return MemoryFiles::Shared().Names(path);
+}
+
+#else
+
 bool Paths::IsFile(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -88,5 +112,7 @@ std::vector<std::string> Paths::Names(const std::string& path) {
     }
     return names;
 }
+
+#endif
 
 }  // namespace engine

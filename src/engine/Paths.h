@@ -1,7 +1,8 @@
 #pragma once
 // The few questions the engine asks of the file system (is this a file, a folder, what does a
 // folder hold), answered with POSIX calls and std::filesystem's rules for joining and naming:
-// std::filesystem would be code the browser build downloads for them alone.
+// std::filesystem would be code the browser build downloads for them alone. The browser build
+// has no file system: there they are answered from the files in memory (MemoryFiles).
 
 #include <string>
 #include <string_view>

@@ -1,11 +1,11 @@
 #include "host/WebHost.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/File.h"
+#include "engine/Paths.h"
 #include "engine/web/WebPage.h"
 #include "host/BrowserLanguage.h"
 #include "services/TextKeys.h"
@@ -28,8 +28,7 @@ void WebHost::Share(std::string_view payload) {
     // The picture is the game's own capture in the page's memory; it is only read, and only
     // when the path names a regular file.
     std::vector<uint8_t> png;
-    std::error_code ec;
-    if (!image.empty() && std::filesystem::is_regular_file(image, ec)) {
+    if (!image.empty() && engine::Paths::IsFile(image)) {
         if (std::optional<std::string> bytes = engine::File::ReadAll(image)) {
             png.assign(bytes->begin(), bytes->end());
         }

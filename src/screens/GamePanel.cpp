@@ -11,6 +11,7 @@
 #include "engine/Canvas.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
+#include "engine/File.h"
 #include "engine/Graphic.h"
 #include "engine/Paths.h"
 #include "pieces/Dot.h"
@@ -450,7 +451,7 @@ engine::Coroutine GamePanel::GoToPassPanel() {
     std::string path = folder + "/" + Res::SNAPSHOT_FILE;
     // The phone's capture writes the bare name into the data folder, which is the same folder.
     engine::Paths::MakeFolders(folder);
-    std::remove(path.c_str());
+    engine::File::Remove(path);
     // Written in the background: it is only read when the player shares the result.
     e.RequestCapture(path, true);
     co_await engine::WaitSeconds{0.5};

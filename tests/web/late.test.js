@@ -126,3 +126,27 @@ webTest('without the late file the game plays, says so once, and draws those pic
         // (the browser's own line for the lost file names no file)
         assert.deepEqual(errorLines(phone).filter((l) => !/Failed to load resource/.test(l)), []);
     }, {touch: false});
+
+// Cuts the late file the page fetches short, inside its last picture.
+function damageLate() {
+    const fetchNow = window.fetch.bind(window);
+    window.fetch = (what, options) => (String(what).includes('merrow-late.data') ?
+        fetchNow(what, options).then((res) => res.arrayBuffer())
+            .then((bytes) => new Response(bytes.slice(0, bytes.byteLength - 100))) :
+        fetchNow(what, options));
+}
+
+webTest('a damaged late file is one console line, and the game plays on with what is whole',
+    async (t) => {
+        const phone = await t.open({beforeLoad: damageLate});
+        await phone.goto(t.url(HOLIDAY));
+        await phone.waitPanel('MenuPanel');
+        await phone.waitForFunction(() => window.Module.merrowLateComing === false,
+            {timeout: 10000});
+        const d = await tapPlay(phone);
+        assert.equal(d.guideStep, 0, 'a new player\'s game');
+        const lines = phone.consoleLines.filter((l) => /merrow-late\.data is damaged/.test(l));
+        assert.equal(lines.length, 1, lines.join(' / '));
+        assert.match(lines[0], /1 of its \d+ files are missing/);
+        assert.deepEqual(errorLines(phone), []);
+    }, {touch: false});

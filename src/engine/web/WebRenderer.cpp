@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string_view>
 
+#include "engine/File.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
+#include "engine/MemoryFiles.h"
 #include "engine/Resources.h"
 #include "engine/TextLayout.h"
 
@@ -20,9 +24,10 @@ void merrow_gfx_shape(int kind, float param, int rgb, float alpha, float cx, flo
 void merrow_gfx_draw(int handle, float alpha, float cx, float cy, float w, float h, float angle,
                      int mirrored);
 void merrow_gfx_release(int handle);
-int merrow_gfx_svg(const char* path);
+int merrow_gfx_svg(const char* path, const char* bytes, int size);
+void merrow_gfx_svg_placed(const char* path, const char* bytes, int size);
 int merrow_gfx_svg_raster(const char* path, int w, int h, int rgb);
-int merrow_gfx_save_png(const char* path);
+char* merrow_gfx_png(int* size);
 int merrow_text_font(int pixels, int bold, const char* hint);
 int merrow_text_measure(const char* text, int length);
 int merrow_text_render(const char* lines, int width, int height, int rgb, int align, int into);
@@ -144,7 +149,19 @@ int WebRenderer::SvgState(const Sprite& sprite) {
                           "merrow: cannot read the picture " + sprite.path + "; drawn blank");
         }
     }
-    return it->second.empty() ? -1 : merrow_gfx_svg(it->second.c_str());
+    if (it->second.empty()) {
+        return -1;
+    }
+    // The browser decodes the picture from the bytes in memory, read at the first ask only.
+    std::string_view bytes = MemoryFiles::Shared().Bytes(it->second);
+    return merrow_gfx_svg(it->second.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void WebRenderer::PicturesPlaced(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        std::string_view bytes = MemoryFiles::Shared().Bytes(path);
+        merrow_gfx_svg_placed(path.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    }
 }
 
 std::shared_ptr<CanvasSurface> WebRenderer::Picture(const Sprite& sprite, int width, int height,
@@ -396,7 +413,13 @@ int WebRenderer::MissingGlyphs(const Label& label) {
 }
 
 bool WebRenderer::SavePng(const std::string& path) {
-    return merrow_gfx_save_png(path.c_str()) != 0;
+    int size = 0;
+    std::unique_ptr<char, decltype(&std::free)> png(merrow_gfx_png(&size), &std::free);
+    if (!png) {
+        return false;
+    }
+    File out(path, "wb");
+    return out.Write(std::string_view(png.get(), static_cast<size_t>(size))) && out.Flush();
 }
 
 }  // namespace engine::web

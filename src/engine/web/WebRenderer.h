@@ -79,6 +79,9 @@ public:
     // current language: the order of the CJK fonts asked for.
     void SetLanguageHint(std::string hint) { languageHint_ = std::move(hint); }
     int64_t LabelRenders() const { return labelRenders_; }
+    // The files at `paths` have been put over late pictures' stand-ins: the ones drawn blank
+    // are drawn again with their pictures once decoded.
+    void PicturesPlaced(const std::vector<std::string>& paths);
 
 private:
     using Key = PictureKey;

@@ -55,7 +55,7 @@ mergeInto(LibraryManager.library, {
   // (mouse, first finger, pen) and further fingers, in the canvas's own pixels; Escape is the
   // back key. A coarse ratio of canvas to CSS pixels is read at each event, as the drawable
   // follows the page's size.
-  merrow_gfx_open__deps: ['$merrowGfx', '$merrowPicturesPlaced'],
+  merrow_gfx_open__deps: ['$merrowGfx'],
   merrow_gfx_open: function () {
     var g = merrowGfx;
     var canvas = Module['canvas'] || document.getElementById('canvas');
@@ -63,7 +63,6 @@ mergeInto(LibraryManager.library, {
     if (!ctx) return 0;
     g.canvas = canvas;
     g.ctx = ctx;
-    Module['merrowPicturesPlaced'] = merrowPicturesPlaced;
     // The page's WebGL probe names the browser's renderer when it answers, which may be after
     // the screen has gone still: the drawable is then sized again for its pixel budget.
     var named = Module['merrowRenderer'];
@@ -322,26 +321,27 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // An SVG picture of the game's files, decoded by the browser: 1 ready, 0 still decoding (the
-  // decoding starts at the first ask), -1 it cannot be read (said once on the console). A frame
-  // that drew one still decoding is not settled, so the frame loop runs until it arrives.
+  // An SVG picture of the game's files, decoded by the browser from its `size` bytes at `bytes`
+  // on the heap: 1 ready, 0 still decoding (the decoding starts at the first ask, the only one
+  // that reads the bytes), -1 it cannot be read (said once on the console). A frame that drew
+  // one still decoding is not settled, so the frame loop runs until it arrives.
   //
   // A late picture's stand-in (its outer element and a marker, until the page has placed the
   // late file) decodes as a blank picture of its size; the surfaces made of it are noted, so
-  // that they are drawn again with the picture once it is placed (merrowPicturesPlaced).
+  // that they are drawn again with the picture once it is placed (merrow_gfx_svg_placed).
   // `done`, if given, is called once the state is known.
-  $merrowSvgDecode__deps: ['$FS'],
-  $merrowSvgDecode: function (path, entry, done) {
+  $merrowSvgDecode: function (path, bytes, size, entry, done) {
     var fail = function (why) {
       entry.state = -1;
       console.warn('merrow: the picture ' + path + ' cannot be shown (' + why + '); drawn blank');
       if (done) done();
     };
     try {
-      var bytes = FS.readFile(path);
-      var standIn = bytes.length < 512 &&
-          new TextDecoder().decode(bytes).indexOf('<!--merrow-late-->') >= 0;
-      var url = URL.createObjectURL(new Blob([bytes], {type: 'image/svg+xml'}));
+      var view = HEAPU8.subarray(bytes, bytes + size);
+      var standIn = size < 512 &&
+          new TextDecoder().decode(view).indexOf('<!--merrow-late-->') >= 0;
+      // (the Blob takes its copy at once: the heap may move once the call is over)
+      var url = URL.createObjectURL(new Blob([view], {type: 'image/svg+xml'}));
       var img = new Image();
       img.src = url;
       img.decode().then(function () {
@@ -360,13 +360,13 @@ mergeInto(LibraryManager.library, {
   },
 
   merrow_gfx_svg__deps: ['$merrowGfx', '$merrowSvgDecode'],
-  merrow_gfx_svg: function (pathPtr) {
+  merrow_gfx_svg: function (pathPtr, bytes, size) {
     var g = merrowGfx;
     var path = UTF8ToString(pathPtr);
     var entry = g.svgs[path];
     if (entry) return entry.state;
     entry = g.svgs[path] = {state: 0, img: null, drawn: null};
-    merrowSvgDecode(path, entry);
+    merrowSvgDecode(path, bytes, size, entry);
     return 0;
   },
 
@@ -398,32 +398,31 @@ mergeInto(LibraryManager.library, {
     return merrowKeep(surface);
   },
 
-  // The page has placed late pictures over their stand-ins (paths in the game's file system):
-  // each one shown already is decoded again and drawn over the surfaces made of its stand-in,
-  // then the whole canvas is drawn again, as after the page was hidden.
-  $merrowPicturesPlaced__deps: ['$merrowGfx', '$merrowSvgDecode', '$merrowSvgDraw'],
-  $merrowPicturesPlaced: function (paths) {
+  // A late picture has been put over its stand-in (`size` bytes at `bytes`): one shown already
+  // is decoded again and drawn over the surfaces made of its stand-in, then the whole canvas is
+  // drawn again, as after the page was hidden.
+  merrow_gfx_svg_placed__deps: ['$merrowGfx', '$merrowSvgDecode', '$merrowSvgDraw'],
+  merrow_gfx_svg_placed: function (pathPtr, bytes, size) {
     var g = merrowGfx;
-    paths.forEach(function (path) {
-      var old = g.svgs[path];
-      if (!old || old.state === 0) {
-        // Not asked yet, or its stand-in still decoding: asked again, it reads the picture.
-        delete g.svgs[path];
-        return;
-      }
-      if (!old.drawn) return;
-      var entry = {state: 0, img: null, drawn: null};
-      merrowSvgDecode(path, entry, function () {
-        if (entry.state !== 1) return;
-        old.img = entry.img;
-        old.drawn.forEach(function (d) {
-          // (a surface the game has let go of meanwhile is left alone)
-          if (g.surfaces.indexOf(d.surface) > 0) merrowSvgDraw(d.surface, old.img, d.w, d.h, d.rgb);
-        });
-        old.drawn = null;
-        g.exposed = true;
-        if (g.wake) g.wake();
+    var path = UTF8ToString(pathPtr);
+    var old = g.svgs[path];
+    if (!old || old.state === 0) {
+      // Not asked yet, or its stand-in still decoding: asked again, it reads the picture.
+      delete g.svgs[path];
+      return;
+    }
+    if (!old.drawn) return;
+    var entry = {state: 0, img: null, drawn: null};
+    merrowSvgDecode(path, bytes, size, entry, function () {
+      if (entry.state !== 1) return;
+      old.img = entry.img;
+      old.drawn.forEach(function (d) {
+        // (a surface the game has let go of meanwhile is left alone)
+        if (g.surfaces.indexOf(d.surface) > 0) merrowSvgDraw(d.surface, old.img, d.w, d.h, d.rgb);
       });
+      old.drawn = null;
+      g.exposed = true;
+      if (g.wake) g.wake();
     });
   },
 
@@ -582,16 +581,18 @@ mergeInto(LibraryManager.library, {
     return into > 0 ? into : merrowKeep(surface);
   },
 
-  // The frame on the canvas as a PNG file of the game's files; 1 written.
-  merrow_gfx_save_png__deps: ['$merrowGfx', '$FS'],
-  merrow_gfx_save_png: function (pathPtr) {
+  // The frame on the canvas as PNG bytes on the heap (the caller frees them), their number at
+  // `size`; 0 when the canvas cannot be read.
+  merrow_gfx_png__deps: ['$merrowGfx', 'malloc'],
+  merrow_gfx_png: function (size) {
     try {
       var url = merrowGfx.canvas.toDataURL('image/png');
       var text = atob(url.slice(url.indexOf(',') + 1));
-      var bytes = new Uint8Array(text.length);
-      for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-      FS.writeFile(UTF8ToString(pathPtr), bytes);
-      return 1;
+      var p = _malloc(Math.max(1, text.length));
+      if (!p) return 0;
+      for (var i = 0; i < text.length; i++) HEAPU8[p + i] = text.charCodeAt(i);
+      HEAP32[size >> 2] = text.length;
+      return p;
     } catch (e) {
       return 0;
     }

@@ -395,6 +395,26 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The game's data files, which the page fetched (Module.merrowData, Module.merrowLateData:
+  // ArrayBuffers): a file's size, or -1 when the page has none; then the file copied onto the
+  // heap once, where the game keeps it, and let go of on the page.
+  merrow_js_file_size: function (key) {
+    var data = Module[UTF8ToString(key)];
+    return data ? data.byteLength : -1;
+  },
+
+  merrow_js_file_take: function (key, into) {
+    var name = UTF8ToString(key);
+    HEAPU8.set(new Uint8Array(Module[name]), into);
+    Module[name] = null;
+  },
+
+  // From now on the page hands a late file over at once (Module.merrowPlaceLate), the game
+  // having started.
+  merrow_js_late_taken: function () {
+    Module['merrowPlaceLate'] = function () { _merrow_page_late_files(); };
+  },
+
   // A named point of the start for the page's performance timeline ("merrow:" + name).
   merrow_js_mark: function (name) {
     if (window.performance && performance.mark) performance.mark('merrow:' + UTF8ToString(name));

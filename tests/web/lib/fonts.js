@@ -2,18 +2,19 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-// The packed files by name, read from the file list that merrow.js carries (the JSON its
-// loader is called with; the loader's own name is shortened in the build).
+// The packed files by name, read from merrow.data (cmake/WebData.py writes its layout: the
+// index's length, the index as JSON, then the files' bytes in its order).
 export function packedFiles(webDir) {
-    const js = fs.readFileSync(path.join(webDir, 'merrow.js'), 'utf8');
-    const m = js.match(/\((\{"files":\[.*?\][^)]*\})\)/s);
-    if (!m) {
-        throw new Error('merrow.js lists no packed files');
-    }
     const data = fs.readFileSync(path.join(webDir, 'merrow.data'));
+    const n = data.readUInt32LE(0);
     const files = new Map();
-    for (const f of JSON.parse(m[1]).files) {
-        files.set(f.filename, data.subarray(f.start, f.end));
+    let at = 4 + n;
+    for (const [name, size] of JSON.parse(data.subarray(4, 4 + n).toString('utf8'))) {
+        files.set(name, data.subarray(at, at + size));
+        at += size;
+    }
+    if (at !== data.length) {
+        throw new Error(`merrow.data holds ${data.length} bytes, its index ${at}`);
     }
     return files;
 }
