@@ -34,20 +34,26 @@ function apart(a, b) {
     return Math.max(...a.map((v, i) => Math.abs(v - b[i])));
 }
 
+// The menu opened at `query` with the late file held back, captured, then captured again
+// `settle` ms after the file was let in and placed.
+async function menuAroundLate(t, query, settle) {
+    const phone = await t.open({beforeLoad: holdLate});
+    await phone.goto(t.url(query));
+    const menu = await phone.waitPanel('MenuPanel');
+    await sleep(900);
+    const before = await phone.capture();
+    assert.equal(await phone.evaluate(() => window.Module.merrowLateComing), true);
+    await phone.evaluate(() => window.merrowReleaseLate());
+    await phone.waitForFunction(() => window.Module.merrowLateComing === false,
+        {timeout: 10000});
+    await sleep(settle);
+    return {phone, menu, before, after: await phone.capture()};
+}
+
 webTest('the late pictures are blank in the first frames and appear once their file is in',
     async (t) => {
-        const phone = await t.open({beforeLoad: holdLate});
-        await phone.goto(t.url(HOLIDAY));
-        await phone.waitPanel('MenuPanel');
-        await sleep(900);
-        const before = await phone.capture();
-        assert.equal(await phone.evaluate(() => window.Module.merrowLateComing), true);
-        await phone.evaluate(() => window.merrowReleaseLate());
-        await phone.waitForFunction(() => window.Module.merrowLateComing === false,
-            {timeout: 10000});
         // Decoded and drawn by the frame loop alone, which did not stop while they were missing.
-        await sleep(1500);
-        const after = await phone.capture();
+        const {phone, before, after} = await menuAroundLate(t, HOLIDAY, 1500);
         await t.shot(phone, 'arrived');
         for (const [name, rect] of [['logo', LOGO], ['background', CORNER]]) {
             assert.ok(apart(mean(before, rect), mean(after, rect)) > 12,
@@ -61,18 +67,8 @@ webTest('the late pictures are blank in the first frames and appear once their f
 
 webTest('on an ordinary day the first frame has every picture it draws without the late file',
     async (t) => {
-        const phone = await t.open({beforeLoad: holdLate});
-        await phone.goto(t.url(`clock=${CLOCK}`));
-        const menu = await phone.waitPanel('MenuPanel');
+        const {phone, menu, before, after} = await menuAroundLate(t, `clock=${CLOCK}`, 800);
         assert.ok(menu.pictures.length > 0, 'the menu draws pictures');
-        await sleep(900);
-        const before = await phone.capture();
-        assert.equal(await phone.evaluate(() => window.Module.merrowLateComing), true);
-        await phone.evaluate(() => window.merrowReleaseLate());
-        await phone.waitForFunction(() => window.Module.merrowLateComing === false,
-            {timeout: 10000});
-        await sleep(800);
-        const after = await phone.capture();
         // A picture of the first frame put in the late file by mistake is blank before it.
         const changed = [];
         const cols = 6;
